@@ -1,0 +1,54 @@
+// The batch run: one filled-in copy of the template per record of the replacement table,
+// saved beside the template. Runs on the caller's thread; it never touches a window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formats/errors.h"
+#include "merge/line_sink.h"
+#include "merge/replace_dict.h"
+
+namespace quorvane {
+
+inline constexpr std::string_view kSheetName = "替换信息";
+inline constexpr std::string_view kNameColumn = "oo名称oo";
+
+// The record has no "oo名称oo" key, so its output cannot be named.
+class MissingNameColumnError : public Error {
+public:
+    using Error::Error;
+};
+
+// The name value would place the output outside the template's folder, or holds a character
+// no file name may hold.
+class RefusedNameError : public Error {
+public:
+    using Error::Error;
+};
+
+// Output naming. `save_word_path`: the template path's folder followed by "/", where both
+// "/" and "\" separate. `word_folder_name`: the file name after the last "/", cut before its
+// first ".". `new_word`: save_word_path + word_folder_name + "-" + name_value + ".docx".
+std::string save_word_path(std::string_view template_path);
+std::string word_folder_name(std::string_view template_path);
+std::string new_word(std::string_view template_path, std::string_view name_value);
+
+// Whether `name_value` may stand in an output file name: no "/" or "\", no control
+// character, none of < > : " | ? *, and not a name the file system treats specially.
+bool is_acceptable_name_value(std::string_view name_value);
+
+// The progress line after record `done` of `count` has been saved.
+std::string progress_line(std::size_t count, std::size_t done);
+// The line of 30 hyphens that follows each progress line.
+std::string hyphen_line();
+
+// func_start without the window: reads the table at `excel_path`, then for each record opens
+// the template at `word_path` afresh, applies the record, saves the output and writes the
+// two progress lines to `run_log`. Paths and traces go to `diagnostics`.
+// A failure ends the run by an exception; outputs already saved stay.
+// Two runs never write at the same time: a later run waits until the earlier one ends.
+void run_batch(const std::string& word_path, const std::string& excel_path,
+               const LineSink& diagnostics, const LineSink& run_log);
+
+}  // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include "formats/errors.h"
 #include "merge/line_sink.h"
+#include "merge/output_naming.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
@@ -26,17 +27,6 @@ class RefusedNameError : public Error {
 public:
     using Error::Error;
 };
-
-// Output naming. `save_word_path`: the template path's folder followed by "/", where both
-// "/" and "\" separate. `word_folder_name`: the file name after the last "/", cut before its
-// first ".". `new_word`: save_word_path + word_folder_name + "-" + name_value + ".docx".
-std::string save_word_path(std::string_view template_path);
-std::string word_folder_name(std::string_view template_path);
-std::string new_word(std::string_view template_path, std::string_view name_value);
-
-// Whether `name_value` may stand in an output file name: no "/" or "\", no control
-// character, none of < > : " | ? *, and not a name the file system treats specially.
-bool is_acceptable_name_value(std::string_view name_value);
 
 // The progress line after record `done` of `count` has been saved.
 std::string progress_line(std::size_t count, std::size_t done);

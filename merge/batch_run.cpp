@@ -1,0 +1,73 @@
+#include "merge/batch_run.h"
+
+#include <mutex>
+
+#include "formats/docx_document.h"
+#include "merge/check_and_change.h"
+#include "merge/excel_data.h"
+
+namespace quorvane {
+namespace {
+
+// Held for a whole run, so a later run writes nothing until the earlier one has ended.
+std::mutex& batch_run_claim()
+{
+    static std::mutex claim;
+    return claim;
+}
+
+const std::string& name_value_of(const ReplaceDict& record, const std::string& excel_path)
+{
+    const std::string* name_value = record.find(kNameColumn);
+    if (name_value == nullptr) {
+        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(kSheetName) +
+                                     "\" has no column headed \"" + std::string(kNameColumn) +
+                                     "\"");
+    }
+    return *name_value;
+}
+
+}  // namespace
+
+std::string progress_line(std::size_t count, std::size_t done)
+{
+    return "共需生成" + std::to_string(count) + "个替换后的新文件,已替换完成" +
+           std::to_string(done) + "个，";
+}
+
+std::string hyphen_line()
+{
+    return std::string(30, '-');
+}
+
+void run_batch(const std::string& word_path, const std::string& excel_path,
+               const LineSink& diagnostics, const LineSink& run_log)
+{
+    std::lock_guard claim(batch_run_claim());
+
+    diagnostics(excel_path);
+    diagnostics(word_path);
+    const ReplaceDictList replace_dict_list = getExcelData(excel_path, kSheetName);
+
+    std::size_t done = 0;
+    for (const ReplaceDict& record : replace_dict_list) {
+        ++done;
+        diagnostics(save_word_path(word_path));
+        const std::string& name_value = name_value_of(record, excel_path);
+        const std::string output_path = new_word(word_path, name_value);
+        diagnostics(output_path);
+
+        DocxDocument document = DocxDocument::open(word_path);
+        check_and_change(document, record, diagnostics);
+        if (!is_acceptable_name_value(name_value)) {
+            throw RefusedNameError(output_path + ": the name \"" + name_value +
+                                   "\" cannot be part of a file name in the template's folder");
+        }
+        document.save(output_path);
+
+        run_log(progress_line(replace_dict_list.size(), done));
+        run_log(hyphen_line());
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,24 @@
+// check_and_change: applies one replacement record to one open document, in place.
+// Called on the batch run's thread; touches only the document and the trace sink.
+#pragma once
+
+#include "formats/docx_document.h"
+#include "merge/line_sink.h"
+#include "merge/replace_dict.h"
+
+namespace quorvane {
+
+// Two passes: the body paragraphs run by run, then the body tables cell by cell. For each run
+// or cell the keys are tried in record order against its current text, so text produced by
+// an earlier key is open to later keys. A key is found in a paragraph only when it lies
+// wholly inside one run; in a cell the whole cell text is searched. Every replacement writes
+// one trace line to `trace`.
+DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replace_dict,
+                               const LineSink& trace);
+
+// The trace lines, as they appear on the diagnostic stream.
+std::string run_trace_line(std::size_t run_number, std::string_view key, std::string_view value);
+std::string table_scan_line(std::size_t table_number);
+std::string cell_trace_line(std::size_t table_number, std::string_view key, std::string_view value);
+
+}  // namespace quorvane

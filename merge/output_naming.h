@@ -1,0 +1,21 @@
+// Output naming of the batch run: where a record's document goes and what it is called.
+// Pure functions of their inputs; any thread may call them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// Output naming. `save_word_path`: the template path's folder followed by "/", where both
+// "/" and "\" separate. `word_folder_name`: the file name after the last "/", cut before its
+// first ".". `new_word`: save_word_path + word_folder_name + "-" + name_value + ".docx".
+std::string save_word_path(std::string_view template_path);
+std::string word_folder_name(std::string_view template_path);
+std::string new_word(std::string_view template_path, std::string_view name_value);
+
+// Whether `name_value` may stand in an output file name: no "/" or "\", no control
+// character, none of < > : " | ? *.
+bool is_acceptable_name_value(std::string_view name_value);
+
+}  // namespace quorvane

@@ -1,0 +1,87 @@
+#include "merge/output_naming.h"
+
+#include <gtest/gtest.h>
+
+#include "merge/batch_run.h"
+
+namespace quorvane {
+namespace {
+
+struct NamingCase {
+    const char* template_path;
+    const char* name_value;
+    const char* folder;
+    const char* stem;
+    const char* output;
+};
+
+class OutputNaming : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(OutputNaming, FolderStemAndOutputPath)
+{
+    const NamingCase& c = GetParam();
+    EXPECT_EQ(save_word_path(c.template_path), c.folder);
+    EXPECT_EQ(word_folder_name(c.template_path), c.stem);
+    EXPECT_EQ(new_word(c.template_path, c.name_value), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputNaming,
+    ::testing::Values(
+        NamingCase{"D:/工资/模板.docx", "李四", "D:/工资/", "模板", "D:/工资/模板-李四.docx"},
+        NamingCase{"D:/项目.备份/合同.final.docx", "王五", "D:/项目.备份/", "合同",
+                   "D:/项目.备份/合同-王五.docx"},
+        NamingCase{"D:/工资/报告.修订.final.docx", "1.0", "D:/工资/", "报告",
+                   "D:/工资/报告-1.0.docx"},
+        NamingCase{"D:/工资/模板.docx", "", "D:/工资/", "模板", "D:/工资/模板-.docx"},
+        NamingCase{"/home/user/letters/模板.docx", "李 四", "/home/user/letters/", "模板",
+                   "/home/user/letters/模板-李 四.docx"},
+        // The folder line of an unset template field is "/" alone.
+        NamingCase{"请选择 Word 文件路径", "李四", "/", "请选择 Word 文件路径",
+                   "/请选择 Word 文件路径-李四.docx"},
+        NamingCase{"/模板.docx", "x", "//", "模板", "//模板-x.docx"},
+        NamingCase{"D:/模板.docx", "x", "D://", "模板", "D://模板-x.docx"},
+        NamingCase{"D:/a//模板.docx", "x", "D:/a/", "模板", "D:/a/模板-x.docx"},
+        NamingCase{"relative/模板.docx", "x", "relative/", "模板", "relative/模板-x.docx"},
+        NamingCase{"模板", "x", "/", "模板", "/模板-x.docx"}));
+
+TEST(OutputNaming, BackslashSeparatesTheFolderButNotTheStem)
+{
+    EXPECT_EQ(save_word_path("D:\\工资\\模板.docx"), "D:\\工资/");
+    EXPECT_EQ(word_folder_name("D:\\工资\\模板.docx"), "D:\\工资\\模板");
+}
+
+struct NameValueCase {
+    const char* name_value;
+    bool acceptable;
+};
+
+class NameValue : public ::testing::TestWithParam<NameValueCase> {};
+
+TEST_P(NameValue, IsAcceptableInAFileName)
+{
+    EXPECT_EQ(is_acceptable_name_value(GetParam().name_value), GetParam().acceptable)
+        << GetParam().name_value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameValue,
+    ::testing::Values(NameValueCase{"李四", true}, NameValueCase{"", true},
+                      NameValueCase{"1.0", true}, NameValueCase{"张 三 (销售)", true},
+                      NameValueCase{"..", true}, NameValueCase{"销售/北京", false},
+                      NameValueCase{"销售\\北京", false}, NameValueCase{"../上级", false},
+                      NameValueCase{"a:b", false}, NameValueCase{"a*b", false},
+                      NameValueCase{"a?b", false}, NameValueCase{"\"a\"", false},
+                      NameValueCase{"a<b>", false}, NameValueCase{"a|b", false},
+                      NameValueCase{"两行\n文字", false}, NameValueCase{"tab\there", false}));
+
+TEST(ProgressLines, ReadAsTheRunLogShowsThem)
+{
+    EXPECT_EQ(progress_line(3, 1), "共需生成3个替换后的新文件,已替换完成1个，");
+    EXPECT_EQ(progress_line(1200, 1200), "共需生成1200个替换后的新文件,已替换完成1200个，");
+    EXPECT_EQ(hyphen_line(), "------------------------------");
+    EXPECT_EQ(hyphen_line().size(), 30u);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,126 @@
+#include "support/docx_fixture.h"
+
+#include "support/zip_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr std::string_view content_types_xml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+    R"(</Types>)";
+
+constexpr std::string_view package_rels_xml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr std::string_view document_rels_xml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/" TargetMode="External"/>)"
+    R"(</Relationships>)";
+
+constexpr std::string_view styles_xml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table Grid"/></w:style>)"
+    R"(</w:styles>)";
+
+}  // namespace
+
+std::string escape_xml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string docx_document_xml(std::string_view body_xml)
+{
+    std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+        R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+        R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" mc:Ignorable="w14">)"
+        R"(<w:body>)";
+    xml += body_xml;
+    xml += R"(</w:body></w:document>)";
+    return xml;
+}
+
+PackageParts docx_parts(std::string_view body_xml)
+{
+    return {
+        {"[Content_Types].xml", std::string(content_types_xml)},
+        {"_rels/.rels", std::string(package_rels_xml)},
+        {"word/document.xml", docx_document_xml(body_xml)},
+        {"word/_rels/document.xml.rels", std::string(document_rels_xml)},
+        {"word/styles.xml", std::string(styles_xml)},
+    };
+}
+
+std::string make_docx(std::string_view body_xml, const PackageParts& extra_parts)
+{
+    auto parts = docx_parts(body_xml);
+    parts.insert(parts.end(), extra_parts.begin(), extra_parts.end());
+    return make_zip(parts);
+}
+
+std::string run_xml(std::string_view text, std::string_view run_properties)
+{
+    std::string xml = "<w:r>";
+    if (!run_properties.empty()) {
+        xml += "<w:rPr>";
+        xml += run_properties;
+        xml += "</w:rPr>";
+    }
+    xml += R"(<w:t xml:space="preserve">)";
+    xml += escape_xml(text);
+    xml += "</w:t></w:r>";
+    return xml;
+}
+
+std::string paragraph_xml(std::string_view inner_xml)
+{
+    return "<w:p>" + std::string(inner_xml) + "</w:p>";
+}
+
+std::string table_xml(const std::vector<std::vector<std::string>>& cells_inner_xml)
+{
+    std::string xml = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>)";
+    const std::size_t columns = cells_inner_xml.empty() ? 0 : cells_inner_xml.front().size();
+    for (std::size_t c = 0; c < columns; ++c) {
+        xml += R"(<w:gridCol w:w="2000"/>)";
+    }
+    xml += "</w:tblGrid>";
+    for (const auto& row : cells_inner_xml) {
+        xml += "<w:tr>";
+        for (const auto& cell : row) {
+            xml += "<w:tc>" + cell + "</w:tc>";
+        }
+        xml += "</w:tr>";
+    }
+    xml += "</w:tbl>";
+    return xml;
+}
+
+}  // namespace quorvane::testing

@@ -1,0 +1,38 @@
+// Test fixtures built by code: minimal .docx packages around a few lines of body XML, and
+// helpers that write the usual body pieces (runs, paragraphs, cells) as XML text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvane::testing {
+
+using PackageParts = std::vector<std::pair<std::string, std::string>>;
+
+// word/document.xml with the usual namespace declarations and `body_xml` inside w:body.
+std::string docx_document_xml(std::string_view body_xml);
+
+// The parts of a minimal valid .docx package whose body holds `body_xml`: content types,
+// package relationships, word/document.xml, its relationships and word/styles.xml, in that
+// order. Tests drop or replace parts in this list to break a package on purpose.
+PackageParts docx_parts(std::string_view body_xml);
+
+// The zipped package of docx_parts(body_xml), followed by `extra_parts`.
+std::string make_docx(std::string_view body_xml, const PackageParts& extra_parts = {});
+
+// <w:r> holding `text` in one w:t (spaces kept), with `run_properties` as the inner XML of
+// its w:rPr when given ("<w:b/>").
+std::string run_xml(std::string_view text, std::string_view run_properties = {});
+
+// <w:p> around `inner_xml`.
+std::string paragraph_xml(std::string_view inner_xml);
+
+// <w:tbl> of rows, each a list of cells, each the inner XML of its w:tc.
+std::string table_xml(const std::vector<std::vector<std::string>>& cells_inner_xml);
+
+// `text` with &, < and > written as entities.
+std::string escape_xml(std::string_view text);
+
+}  // namespace quorvane::testing

@@ -1,0 +1,219 @@
+#include "merge/check_and_change.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/docx_fixture.h"
+
+namespace quorvane {
+namespace {
+
+std::string run(const std::string& text, const std::string& properties = "")
+{
+    return "<w:r>" + properties + "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+std::string paragraph(const std::vector<std::string>& runs)
+{
+    std::string xml = "<w:p>";
+    for (const auto& r : runs) {
+        xml += r;
+    }
+    return xml + "</w:p>";
+}
+
+std::string table(const std::vector<std::vector<std::string>>& cell_xml)
+{
+    std::string xml = "<w:tbl><w:tblPr/><w:tblGrid/>";
+    for (const auto& row : cell_xml) {
+        xml += "<w:tr>";
+        for (const auto& cell : row) {
+            xml += "<w:tc>" + cell + "</w:tc>";
+        }
+        xml += "</w:tr>";
+    }
+    return xml + "</w:tbl>";
+}
+
+DocxDocument document_with_body(const std::string& body_xml)
+{
+    return DocxDocument::from_bytes(testing::make_docx(body_xml), "fixture.docx");
+}
+
+struct Applied {
+    std::vector<std::string> trace;
+    std::vector<std::vector<std::string>> run_texts;  // per body paragraph
+    std::vector<std::string> cell_texts;              // every cell of every body table
+};
+
+Applied apply(const std::string& body_xml, const ReplaceDict& record)
+{
+    DocxDocument document = document_with_body(body_xml);
+    Applied applied;
+    check_and_change(document, record,
+                     [&](const std::string& line) { applied.trace.push_back(line); });
+    for (const Paragraph& p : document.body_paragraphs()) {
+        std::vector<std::string> texts;
+        for (const Run& r : p.runs()) {
+            texts.push_back(r.text());
+        }
+        applied.run_texts.push_back(texts);
+    }
+    for (const Table& t : document.body_tables()) {
+        for (const Row& row : t.rows()) {
+            for (const Cell& cell : row.cells()) {
+                applied.cell_texts.push_back(cell.text());
+            }
+        }
+    }
+    return applied;
+}
+
+TEST(CheckAndChange, WorkedExampleTraceAndTexts)
+{
+    const std::string body =
+        paragraph({run("这里是姓名：oo名称oo")}) +
+        table({{paragraph({run("oo名称oo的工资情况")}), paragraph({run("oo金额oo")})},
+               {paragraph({run("这里类似进行扩张")}),
+                paragraph({run("用自定义的特殊标识即可，比如oo字符oo")})}}) +
+        paragraph({run("这里是落款日期：oo落款日期oo")}) +
+        paragraph({run("这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，"
+                       "oo标识符也可以去掉##")});
+    const ReplaceDict record = ReplaceDict::from_pairs({
+        {"oo名称oo", "李四"},
+        {"oo金额oo", "300"},
+        {"oo落款日期oo", "5月1日"},
+        {"oo关键字oo", "oo关键字oo"},
+        {"oo继续扩展,可以无限扩展，oo标识符也可以去掉oo", "##可以无限扩展，oo标识符也可以去掉##"},
+        {"比如这个", "替换为那个1"},
+    });
+
+    const Applied applied = apply(body, record);
+
+    EXPECT_EQ(applied.trace, (std::vector<std::string>{
+                                 "//****//正在第1行替换:oo名称oo----->李四",
+                                 "//****//正在第1行替换:oo落款日期oo----->5月1日",
+                                 "//****//正在第1行替换:oo关键字oo----->oo关键字oo",
+                                 "//****//正在第1行替换:比如这个----->替换为那个1",
+                                 "正在扫描第 1 表格",
+                                 "//****//正在第1表格内替换:oo名称oo----->李四",
+                                 "//****//正在第1表格内替换:oo金额oo----->300",
+                             }));
+    EXPECT_EQ(applied.run_texts,
+              (std::vector<std::vector<std::string>>{
+                  {"这里是姓名：李四"},
+                  {"这里是落款日期：5月1日"},
+                  {"这里是使用其他标识符替换：比如oo关键字oo，替换为那个1，在比如：##可以无限扩展，"
+                   "oo标识符也可以去掉##"},
+              }));
+    EXPECT_EQ(applied.cell_texts,
+              (std::vector<std::string>{"李四的工资情况", "300", "这里类似进行扩张",
+                                        "用自定义的特殊标识即可，比如oo字符oo"}));
+}
+
+TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
+{
+    const std::string split = paragraph({run("姓名：oo名", "<w:rPr><w:b/></w:rPr>"), run("称oo")});
+    const Applied applied =
+        apply(split + table({{split}}), ReplaceDict::from_pairs({{"oo名称oo", "李四"}}));
+
+    EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"姓名：oo名", "称oo"}}));
+    EXPECT_EQ(applied.cell_texts, (std::vector<std::string>{"姓名：李四"}));
+    EXPECT_EQ(applied.trace, (std::vector<std::string>{
+                                 "正在扫描第 1 表格",
+                                 "//****//正在第1表格内替换:oo名称oo----->李四",
+                             }));
+}
+
+TEST(CheckAndChange, RunNumberIsTheIndexWithinItsParagraph)
+{
+    const std::string body = paragraph({run("甲"), run("乙"), run("k")}) + paragraph({run("k")});
+    const Applied applied = apply(body, ReplaceDict::from_pairs({{"k", "v"}}));
+    EXPECT_EQ(applied.trace, (std::vector<std::string>{"//****//正在第3行替换:k----->v",
+                                                       "//****//正在第1行替换:k----->v"}));
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> record;
+    std::string text;
+    std::string result;
+    std::size_t trace_lines;
+};
+
+class KeyOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(KeyOrder, KeysApplyOneAfterAnotherToTheCurrentText)
+{
+    const OrderCase& c = GetParam();
+    const ReplaceDict record = ReplaceDict::from_pairs(c.record);
+    const Applied in_run = apply(paragraph({run(c.text)}), record);
+    ASSERT_EQ(in_run.run_texts.size(), 1u);
+    EXPECT_EQ(in_run.run_texts[0], std::vector<std::string>{c.result});
+    EXPECT_EQ(in_run.trace.size(), c.trace_lines);
+
+    const Applied in_cell = apply(table({{paragraph({run(c.text)})}}), record);
+    EXPECT_EQ(in_cell.cell_texts, std::vector<std::string>{c.result});
+    EXPECT_EQ(in_cell.trace.size(), c.trace_lines + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyOrder,
+    ::testing::Values(
+        OrderCase{"later_key_sees_earlier_value", {{"A", "xBx"}, {"B", "y"}}, "A", "xyx", 2},
+        OrderCase{"earlier_key_does_not_see_later_value", {{"B", "y"}, {"A", "xBx"}}, "A", "xBx",
+                  1},
+        OrderCase{"value_holding_its_key_inserted_once", {{"ab", "abab"}}, "ab-ab", "abab-abab", 1},
+        OrderCase{"overlaps_left_to_right", {{"aa", "b"}}, "aaa", "ba", 1},
+        OrderCase{"value_equal_to_key_still_traced", {{"oo关键字oo", "oo关键字oo"}}, "比如oo关键字oo",
+                  "比如oo关键字oo", 1},
+        OrderCase{"one_line_for_many_occurrences", {{"k", "值"}}, "k k k", "值 值 值", 1},
+        OrderCase{"blank_value_removes_marker", {{"oo名称oo", ""}}, "姓名：oo名称oo", "姓名：", 1},
+        OrderCase{"absent_key_changes_nothing", {{"zz", "y"}}, "text", "text", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
+{
+    const std::string body = table({{paragraph({run("无")})}}) + paragraph({run("k")}) +
+                             table({{paragraph({run("k")}), paragraph({run("x")})}});
+    const Applied applied = apply(body, ReplaceDict::from_pairs({{"k", "v"}}));
+    EXPECT_EQ(applied.trace, (std::vector<std::string>{
+                                 "//****//正在第1行替换:k----->v",
+                                 "正在扫描第 1 表格",
+                                 "正在扫描第 2 表格",
+                                 "//****//正在第2表格内替换:k----->v",
+                             }));
+}
+
+TEST(CheckAndChange, EmptyRecordOrEmptyParagraphsWriteOnlyScanLines)
+{
+    const std::string body = "<w:p/>" + paragraph({run("k")}) + table({{paragraph({run("k")})}});
+    EXPECT_EQ(apply(body, ReplaceDict::from_pairs({})).trace,
+              std::vector<std::string>{"正在扫描第 1 表格"});
+    EXPECT_TRUE(apply("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}}))
+                    .trace.empty());
+}
+
+TEST(CheckAndChange, TabsAndLineBreaksInRunsTakePartInMatching)
+{
+    const std::string body =
+        "<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t></w:r></w:p>";
+    const Applied applied =
+        apply(body, ReplaceDict::from_pairs({{"甲\t乙", "A\tB"}, {"乙\n丙", "never"}}));
+    EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"A\tB\n丙"}}));
+    EXPECT_EQ(applied.trace.size(), 1u);
+}
+
+TEST(CheckAndChange, HyperlinkRunsAreRunsOfTheirParagraph)
+{
+    const std::string body =
+        "<w:p>" + run("见") + "<w:hyperlink r:id=\"rId9\">" + run("oo链接oo") + "</w:hyperlink></w:p>";
+    const Applied applied = apply(body, ReplaceDict::from_pairs({{"oo链接oo", "官网"}}));
+    EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"见", "官网"}}));
+    EXPECT_EQ(applied.trace, std::vector<std::string>{"//****//正在第2行替换:oo链接oo----->官网"});
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,131 @@
+#include "app/action.h"
+
+#include "app/program_folder.h"
+#include "app/standard_streams.h"
+#include "merge/batch_run.h"
+#include "samples/sample_files.h"
+
+namespace quorvane {
+
+// What tells the two choosers apart.
+struct Action::Chooser {
+    const char* ending;
+    void (GUI::*set_field)(const std::string&);
+    const char* accepted;
+    const char* cancelled;
+    const char* rejected;
+};
+
+namespace {
+
+bool ends_with(const std::string& text, std::string_view ending)
+{
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+}  // namespace
+
+Action::Action(QMainWindow* master)
+    : master(master),
+      gui(master, [this] { func_word(); }, [this] { func_excel(); }, [this] { func_start(); },
+          [this] { func_push(); }, [this] { func_quit(); }, [this] { open_shuoming(); },
+          [this] { make_muban(); }),
+      out_path(current_program_folder())
+{
+}
+
+void Action::show_info(const std::string& info, const std::string& tit)
+{
+    gui.append_log(tit + info + "\n");
+}
+
+void Action::make_word()
+{
+    const std::string path = sample_template_path(out_path);
+    // Logged before anything is written, so the line stays when the write fails.
+    show_info(path);
+    write_sample_template(path);
+}
+
+void Action::make_excel()
+{
+    write_sample_table(sample_table_path(out_path));
+}
+
+void Action::make_muban()
+{
+    make_word();
+    show_info(texts::kSampleTemplateDone);
+    make_excel();
+    show_info(texts::kSampleTableDone);
+}
+
+void Action::open_shuoming()
+{
+    show_info(texts::kInstructions);
+}
+
+std::string Action::func_word()
+{
+    static const Chooser word{".docx", &GUI::word_change_textshow, texts::kWordAccepted,
+                              texts::kWordCancelled, texts::kWordRejected};
+    return choose_file(word);
+}
+
+std::string Action::func_excel()
+{
+    static const Chooser excel{".xlsx", &GUI::excel_change_textshow, texts::kExcelAccepted,
+                               texts::kExcelCancelled, texts::kExcelRejected};
+    return choose_file(excel);
+}
+
+std::string Action::choose_file(const Chooser& chooser)
+{
+    std::optional<std::string> first_answer;
+    for (;;) {
+        const std::optional<std::string> answer = gui.ask_open_file(texts::kDialogTitle);
+        if (!answer) {
+            // The window is gone: nobody is left to ask or to tell.
+            return first_answer.value_or("");
+        }
+        if (!first_answer) {
+            first_answer = answer;
+        }
+        // Case-sensitive on purpose: .DOCX and .Docx are turned away.
+        if (ends_with(*answer, chooser.ending)) {
+            (gui.*chooser.set_field)(*answer);
+            show_info(chooser.accepted + *answer);
+            return *first_answer;
+        }
+        if (answer->empty()) {
+            show_info(chooser.cancelled);
+            return *first_answer;
+        }
+        show_info(chooser.rejected);
+    }
+}
+
+void Action::func_start()
+{
+    const std::optional<std::string> excel_path = gui.read_excel_text();
+    const std::optional<std::string> word_path = gui.read_word_text();
+    if (!excel_path || !word_path) {
+        return;
+    }
+    run_batch(*word_path, *excel_path, write_stdout_line,
+              [this](const std::string& line) { show_info(line); });
+}
+
+void Action::func_push()
+{
+    gui.clear_log();
+    show_info(texts::kClearedNotice);
+}
+
+void Action::func_quit()
+{
+    gui.destroy_root();
+}
+
+}  // namespace quorvane

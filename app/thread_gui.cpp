@@ -1,0 +1,36 @@
+#include "app/thread_gui.h"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "app/standard_streams.h"
+
+namespace quorvane {
+namespace {
+
+// The edge of every background task: nothing may escape a thread, or the process ends.
+void run_guarded(const Command& func)
+{
+    try {
+        func();
+    } catch (const std::exception& failure) {
+        write_stderr_line(failure.what());
+    } catch (...) {
+        write_stderr_line("unknown failure in a background task");
+    }
+}
+
+}  // namespace
+
+void thread_gui(Command func)
+{
+    try {
+        std::thread([func = std::move(func)] { run_guarded(func); }).detach();
+    } catch (const std::system_error& failure) {
+        // Called from the event loop, where an exception must not land.
+        write_stderr_line(std::string("cannot start a background task: ") + failure.what());
+    }
+}
+
+}  // namespace quorvane

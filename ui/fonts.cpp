@@ -1,0 +1,24 @@
+#include "ui/fonts.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace quorvane {
+
+QFont song_font(int point_size)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Source Han Serif SC")});
+    font.setPointSize(point_size);
+    return font;
+}
+
+QSize text_box(const QFont& font, int chars, int lines)
+{
+    const QFontMetrics metrics(font);
+    return {chars * metrics.horizontalAdvance(QLatin1Char('0')), lines * metrics.lineSpacing()};
+}
+
+}  // namespace quorvane

@@ -1,0 +1,95 @@
+// GUI: the contents of the main window. The constructor builds the menu, the two file rows,
+// the three command buttons and the log panel once and for all, and binds each button and
+// menu entry to a command that runs on a background thread (thread_gui).
+//
+// Threads: construct on the window's thread. The widget members belong to that thread. The
+// operations under "Any thread" go through the window bridge: each is carried out whole on
+// the window's thread while the caller waits, and does nothing once `root` is gone.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+#include <QString>
+
+#include "app/thread_gui.h"
+#include "ui/text_variable.h"
+#include "ui/window_bridge.h"
+
+class QGroupBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace quorvane {
+
+// Room around the text of a command button: its border and its padding, per side.
+inline constexpr int kButtonBorder = 2;
+inline constexpr int kButtonPaddingX = 4;
+inline constexpr int kButtonPaddingY = 2;
+// The flat border of the path labels, drawn in their background colour.
+inline constexpr int kPathLabelBorder = 5;
+// The log panel's frame margins and its document margin.
+inline constexpr int kLogMargin = 10;
+
+class GUI {
+public:
+    // Shows the open-file dialog on the window's thread: the chosen path, or "" on cancel.
+    using FileDialog = std::function<QString(QWidget* parent, const QString& title)>;
+
+    // func1..func7: 选择 Word文件, 选择Excel文件, 开始, 清空显示, 退出, 查看说明文档, 生成模板示例.
+    GUI(QMainWindow* master, Command func1, Command func2, Command func3, Command func4,
+        Command func5, Command func6, Command func7);
+    GUI(const GUI&) = delete;
+    GUI& operator=(const GUI&) = delete;
+
+    // Any thread.
+    void word_change_textshow(const std::string& text);
+    void excel_change_textshow(const std::string& text);
+    // The path field's whole text; empty when the window is gone.
+    std::optional<std::string> read_word_text() const;
+    std::optional<std::string> read_excel_text() const;
+    // Inserts `text` at the very end of the log, whatever the user's cursor, then brings the
+    // end into view: one operation.
+    void append_log(const std::string& text);
+    void clear_log();
+    // Shows `file_dialog` and waits for the answer; empty when the window is gone.
+    std::optional<std::string> ask_open_file(const std::string& title);
+    // Destroys `root` and with it every widget; the event loop then ends. Later calls, and
+    // every other operation, have no effect.
+    void destroy_root();
+
+private:
+    // First, so that it exists before any widget can be reached through it.
+    WindowBridge bridge_;
+
+public:
+    // Window thread only.
+    QPointer<QMainWindow> root;
+    QMenuBar* menuBar = nullptr;
+    QMenu* fileMenu = nullptr;
+    QLabel* l1 = nullptr;
+    TextVariable word_text;
+    QLabel* word_change_window = nullptr;
+    QLabel* l2 = nullptr;
+    TextVariable excel_text;
+    QLabel* excel_change_window = nullptr;
+    QPushButton* b2 = nullptr;
+    QPushButton* b1 = nullptr;
+    QPushButton* Button_Serch = nullptr;
+    QPushButton* Button_push = nullptr;
+    QPushButton* Button_quit = nullptr;
+    QGroupBox* info_label = nullptr;
+    QPlainTextEdit* info_window = nullptr;
+    QString show_str;
+    // The real dialog by default; tests put a scripted one here.
+    FileDialog file_dialog;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,86 @@
+#include "ui/window_bridge.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+namespace quorvane {
+
+WindowBridge::WindowBridge(QObject* window) : state_(std::make_shared<State>())
+{
+    state_->window_thread = std::this_thread::get_id();
+    // Only the shared state is captured: these connections may outlive the bridge.
+    QObject::connect(window, &QObject::destroyed, [state = state_] { end(*state); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window,
+                     [state = state_] { end(*state); });
+}
+
+WindowBridge::~WindowBridge()
+{
+    end(*state_);
+}
+
+void WindowBridge::shut_down() const
+{
+    end(*state_);
+}
+
+bool WindowBridge::is_gone() const
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->gone;
+}
+
+void WindowBridge::end(State& state)
+{
+    {
+        const std::lock_guard lock(state.mutex);
+        state.gone = true;
+    }
+    state.changed.notify_all();
+}
+
+bool WindowBridge::run(std::function<void()> operation) const
+{
+    if (std::this_thread::get_id() == state_->window_thread) {
+        if (is_gone()) {
+            return false;
+        }
+        operation();
+        return true;
+    }
+
+    struct Pending {
+        bool done = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::unique_lock lock(state_->mutex);
+    if (state_->gone) {
+        return false;
+    }
+    // Posted to the application object, which outlives every window: the operation itself
+    // checks whether the window is still there, on the window's thread, right before it runs.
+    // The lock is not held while it runs, since an operation may spin a nested event loop
+    // that carries out further operations.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state = state_, pending, operation = std::move(operation)] {
+            {
+                const std::lock_guard guard(state->mutex);
+                if (state->gone) {
+                    return;
+                }
+            }
+            operation();
+            {
+                const std::lock_guard guard(state->mutex);
+                pending->done = true;
+            }
+            state->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    state_->changed.wait(lock, [&] { return pending->done || state_->gone; });
+    return pending->done;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,63 @@
+// Carries window operations from background threads over to the window's thread. Each
+// operation runs there whole, one at a time, and the calling thread waits for its result.
+// Once the window is gone (destroyed, or the event loop has quit) every call returns at once
+// without running its operation, and calls already waiting are released.
+// Construct on the window's thread; call() and run() from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+class QObject;
+
+namespace quorvane {
+
+class WindowBridge {
+public:
+    // Lives as long as `window`: its destruction, or the application's quit, ends the bridge.
+    explicit WindowBridge(QObject* window);
+    ~WindowBridge();
+    WindowBridge(const WindowBridge&) = delete;
+    WindowBridge& operator=(const WindowBridge&) = delete;
+
+    // Runs `operation` on the window's thread (directly when already there). True when it ran
+    // to its end; false when the window was gone before it could run.
+    bool run(std::function<void()> operation) const;
+
+    // run() with a result: empty when the window was gone.
+    template <typename Operation>
+    auto call(Operation operation) const -> std::optional<std::invoke_result_t<Operation>>
+    {
+        using Result = std::invoke_result_t<Operation>;
+        // Shared, not on this stack: when the window goes while the operation is still under
+        // way (a nested event loop), this call returns and the operation finishes later.
+        auto result = std::make_shared<std::optional<Result>>();
+        if (!run([operation = std::move(operation), result] { result->emplace(operation()); })) {
+            return std::nullopt;
+        }
+        return std::move(*result);
+    }
+
+    // Ends the bridge now. Window thread only.
+    void shut_down() const;
+
+    bool is_gone() const;
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool gone = false;
+        std::thread::id window_thread;
+    };
+    static void end(State& state);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace quorvane

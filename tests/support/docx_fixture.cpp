@@ -85,6 +85,17 @@ std::string make_docx(std::string_view body_xml, const PackageParts& extra_parts
     return make_zip(parts);
 }
 
+std::string body_xml_of(const std::string& package_bytes)
+{
+    const std::string document = read_zip(package_bytes).at("word/document.xml");
+    const auto open = document.find("<w:body>");
+    const auto close = document.rfind("</w:body>");
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return {};
+    }
+    return document.substr(open + 8, close - open - 8);
+}
+
 std::string run_xml(std::string_view text, std::string_view run_properties)
 {
     std::string xml = "<w:r>";

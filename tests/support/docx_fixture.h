@@ -22,6 +22,9 @@ PackageParts docx_parts(std::string_view body_xml);
 // The zipped package of docx_parts(body_xml), followed by `extra_parts`.
 std::string make_docx(std::string_view body_xml, const PackageParts& extra_parts = {});
 
+// The inner XML of w:body in the package's word/document.xml, exactly as stored.
+std::string body_xml_of(const std::string& package_bytes);
+
 // <w:r> holding `text` in one w:t (spaces kept), with `run_properties` as the inner XML of
 // its w:rPr when given ("<w:b/>").
 std::string run_xml(std::string_view text, std::string_view run_properties = {});

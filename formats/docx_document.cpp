@@ -1,0 +1,276 @@
+#include "formats/docx_document.h"
+
+#include <stdexcept>
+
+#include "formats/docx_parts.h"
+#include "formats/docx_text_map.h"
+#include "formats/docx_tree.h"
+#include "formats/file_system.h"
+
+namespace quorvane {
+namespace {
+
+// The body's section properties, which must stay its last child.
+pugi::xml_node body_section(pugi::xml_node body)
+{
+    const pugi::xml_node last = body.last_child();
+    return docx::is_element(last, docx::prefix_of(body), "sectPr") ? last : pugi::xml_node();
+}
+
+// Twips between the page margins of the body's section; Word's A4 text width when unknown.
+long text_width(pugi::xml_node body)
+{
+    constexpr long a4_text_width = 8306;
+    const pugi::xml_node section = body_section(body);
+    if (!section) {
+        return a4_text_width;
+    }
+    const std::string prefix(docx::prefix_of(section));
+    const pugi::xml_node size = section.child((prefix + "pgSz").c_str());
+    const pugi::xml_node margins = section.child((prefix + "pgMar").c_str());
+    const long width = size.attribute((prefix + "w").c_str()).as_llong() -
+                       margins.attribute((prefix + "left").c_str()).as_llong() -
+                       margins.attribute((prefix + "right").c_str()).as_llong();
+    return width > 0 ? width : a4_text_width;
+}
+
+std::string table_xml(std::string_view w, std::size_t rows, std::size_t columns, long column_width)
+{
+    const std::string width = std::to_string(column_width);
+    std::string xml;
+    xml.append("<").append(w).append("tbl><").append(w).append("tblPr><").append(w);
+    xml.append(R"(tblW )").append(w).append(R"(w="0" )").append(w).append(R"(type="auto"/><)");
+    xml.append(w).append("tblLook ").append(w).append(R"(val="04A0" )").append(w);
+    xml.append(R"(firstRow="1" )").append(w).append(R"(lastRow="0" )").append(w);
+    xml.append(R"(firstColumn="1" )").append(w).append(R"(lastColumn="0" )").append(w);
+    xml.append(R"(noHBand="0" )").append(w).append(R"(noVBand="1"/></)").append(w).append("tblPr><");
+    xml.append(w).append("tblGrid>");
+    for (std::size_t column = 0; column < columns; ++column) {
+        xml.append("<").append(w).append("gridCol ").append(w).append(R"(w=")").append(width).append(R"("/>)");
+    }
+    xml.append("</").append(w).append("tblGrid>");
+    std::string cell;
+    cell.append("<").append(w).append("tc><").append(w).append("tcPr><").append(w).append("tcW ");
+    cell.append(w).append(R"(w=")").append(width).append(R"(" )").append(w).append(R"(type="dxa"/></)");
+    cell.append(w).append("tcPr><").append(w).append("p/></").append(w).append("tc>");
+    for (std::size_t row = 0; row < rows; ++row) {
+        xml.append("<").append(w).append("tr>");
+        for (std::size_t column = 0; column < columns; ++column) {
+            xml.append(cell);
+        }
+        xml.append("</").append(w).append("tr>");
+    }
+    xml.append("</").append(w).append("tbl>");
+    return xml;
+}
+
+}  // namespace
+
+std::string Run::text() const
+{
+    return docx::run_text(pugi::xml_node(node_));
+}
+
+void Run::set_text(std::string_view text)
+{
+    docx::replace_text(docx::map_run(pugi::xml_node(node_)), text);
+}
+
+std::size_t Run::replace_all(std::string_view key, std::string_view value)
+{
+    return docx::replace_occurrences(docx::map_run(pugi::xml_node(node_)), key, value);
+}
+
+std::vector<Run> Paragraph::runs() const
+{
+    std::vector<pugi::xml_node> nodes;
+    docx::collect_runs(pugi::xml_node(node_), nodes);
+    std::vector<Run> runs;
+    runs.reserve(nodes.size());
+    for (const auto node : nodes) {
+        runs.push_back(Run(node.internal_object()));
+    }
+    return runs;
+}
+
+Run Paragraph::add_run(std::string_view text)
+{
+    const pugi::xml_node paragraph(node_);
+    const pugi::xml_node run = docx::add_element(paragraph, docx::prefix_of(paragraph), "r");
+    docx::insert_text_elements(run, text);
+    return Run(run.internal_object());
+}
+
+std::string Paragraph::text() const
+{
+    std::vector<pugi::xml_node> nodes;
+    docx::collect_runs(pugi::xml_node(node_), nodes);
+    std::string text;
+    for (const auto node : nodes) {
+        text += docx::run_text(node);
+    }
+    return text;
+}
+
+std::string Cell::text() const
+{
+    return docx::cell_text(pugi::xml_node(node_));
+}
+
+void Cell::set_text(std::string_view text)
+{
+    docx::replace_text(docx::map_cell(pugi::xml_node(node_)), text);
+}
+
+std::size_t Cell::replace_all(std::string_view key, std::string_view value)
+{
+    return docx::replace_occurrences(docx::map_cell(pugi::xml_node(node_)), key, value);
+}
+
+std::vector<Cell> Row::cells() const
+{
+    std::vector<pugi::xml_node> nodes;
+    docx::collect_cells(pugi::xml_node(node_), nodes);
+    std::vector<Cell> cells;
+    cells.reserve(nodes.size());
+    for (const auto node : nodes) {
+        cells.push_back(Cell(node.internal_object()));
+    }
+    return cells;
+}
+
+std::vector<Row> Table::rows() const
+{
+    std::vector<pugi::xml_node> nodes;
+    docx::collect_rows(pugi::xml_node(node_), nodes);
+    std::vector<Row> rows;
+    rows.reserve(nodes.size());
+    for (const auto node : nodes) {
+        rows.push_back(Row(node.internal_object()));
+    }
+    return rows;
+}
+
+Cell Table::cell(std::size_t row, std::size_t column) const
+{
+    const auto all_rows = rows();
+    if (row >= all_rows.size()) {
+        throw std::out_of_range("table has no row " + std::to_string(row));
+    }
+    const auto cells = all_rows[row].cells();
+    if (column >= cells.size()) {
+        throw std::out_of_range("table row " + std::to_string(row) + " has no cell " +
+                                std::to_string(column));
+    }
+    return cells[column];
+}
+
+void Table::set_style(std::string_view style_name)
+{
+    const std::string style_id = parts_->table_style_id(style_name);
+    const pugi::xml_node table(node_);
+    const auto prefix = docx::prefix_of(table);
+    pugi::xml_node properties;
+    for (pugi::xml_node child = table.first_child(); child; child = child.next_sibling()) {
+        if (docx::is_element(child, prefix, "tblPr")) {
+            properties = child;
+            break;
+        }
+    }
+    if (!properties) {
+        properties = docx::add_element(table, prefix, "tblPr", table.first_child());
+    }
+    pugi::xml_node style = properties.first_child();
+    if (!docx::is_element(style, prefix, "tblStyle")) {
+        style = docx::add_element(properties, prefix, "tblStyle", properties.first_child());
+    }
+    const std::string value = std::string(prefix) + "val";
+    pugi::xml_attribute attribute = style.attribute(value.c_str());
+    if (!attribute) {
+        attribute = style.append_attribute(value.c_str());
+    }
+    attribute.set_value(style_id.c_str());
+}
+
+DocxDocument::DocxDocument(std::unique_ptr<DocxParts> parts) : parts_(std::move(parts)) {}
+DocxDocument::DocxDocument(DocxDocument&&) noexcept = default;
+DocxDocument& DocxDocument::operator=(DocxDocument&&) noexcept = default;
+DocxDocument::~DocxDocument() = default;
+
+DocxDocument DocxDocument::open(const std::string& path)
+{
+    return from_bytes(read_file(path), path);
+}
+
+DocxDocument DocxDocument::from_bytes(std::string bytes, const std::string& name)
+{
+    return DocxDocument(read_docx_package(std::move(bytes), name));
+}
+
+DocxDocument DocxDocument::create_blank()
+{
+    return DocxDocument(blank_docx_package());
+}
+
+std::vector<Paragraph> DocxDocument::body_paragraphs() const
+{
+    const pugi::xml_node body = parts_->body;
+    const auto prefix = docx::prefix_of(body);
+    std::vector<Paragraph> paragraphs;
+    for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
+        if (docx::is_element(child, prefix, "p")) {
+            paragraphs.push_back(Paragraph(child.internal_object()));
+        }
+    }
+    return paragraphs;
+}
+
+std::vector<Table> DocxDocument::body_tables() const
+{
+    const pugi::xml_node body = parts_->body;
+    const auto prefix = docx::prefix_of(body);
+    std::vector<Table> tables;
+    for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
+        if (docx::is_element(child, prefix, "tbl")) {
+            tables.push_back(Table(child.internal_object(), parts_.get()));
+        }
+    }
+    return tables;
+}
+
+Paragraph DocxDocument::append_paragraph()
+{
+    const pugi::xml_node body = parts_->body;
+    const pugi::xml_node paragraph =
+        docx::add_element(body, docx::prefix_of(body), "p", body_section(body));
+    return Paragraph(paragraph.internal_object());
+}
+
+Table DocxDocument::append_table(std::size_t rows, std::size_t columns)
+{
+    if (rows == 0 || columns == 0) {
+        throw std::invalid_argument("a table needs at least one row and one column");
+    }
+    pugi::xml_node body = parts_->body;
+    const long column_width = text_width(body) / static_cast<long>(columns);
+    const std::string xml = table_xml(docx::prefix_of(body), rows, columns, column_width);
+    const pugi::xml_node section = body_section(body);
+    body.append_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment);
+    const pugi::xml_node table = body.last_child();
+    if (section) {
+        body.insert_move_before(table, section);
+    }
+    return Table(table.internal_object(), parts_.get());
+}
+
+std::string DocxDocument::to_bytes() const
+{
+    return write_docx_package(*parts_);
+}
+
+void DocxDocument::save(const std::string& path) const
+{
+    write_file_atomically(path, to_bytes());
+}
+
+}  // namespace quorvane

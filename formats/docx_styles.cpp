@@ -1,0 +1,49 @@
+#include "formats/docx_parts.h"
+#include "formats/docx_relationships.h"
+#include "formats/docx_tree.h"
+#include "formats/errors.h"
+
+namespace quorvane {
+
+std::string DocxParts::table_style_id(std::string_view style_name)
+{
+    const auto not_found = [&] {
+        return StyleNotFoundError(name + ": the document defines no table style named \"" +
+                                  std::string(style_name) + "\"");
+    };
+    if (!styles) {
+        const auto styles_part = related_part(*this, main_part, "styles");
+        const auto bytes = styles_part ? read_part(*styles_part) : std::nullopt;
+        if (!bytes) {
+            throw not_found();
+        }
+        auto parsed = std::make_unique<pugi::xml_document>();
+        const auto result = parsed->load_buffer(bytes->data(), bytes->size());
+        if (!result) {
+            throw DamagedPackageError(name + ": part " + *styles_part + " is not well-formed XML (" +
+                                      result.description() + " at offset " +
+                                      std::to_string(result.offset) + ")");
+        }
+        styles = std::move(parsed);
+    }
+    const pugi::xml_node root = styles->document_element();
+    const std::string prefix(docx::prefix_of(root));
+    const std::string type = prefix + "type";
+    const std::string value = prefix + "val";
+    const std::string style_id = prefix + "styleId";
+    for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
+        if (!docx::is_element(style, prefix, "style") ||
+            std::string_view(style.attribute(type.c_str()).value()) != "table") {
+            continue;
+        }
+        for (pugi::xml_node child = style.first_child(); child; child = child.next_sibling()) {
+            if (docx::is_element(child, prefix, "name") &&
+                child.attribute(value.c_str()).value() == style_name) {
+                return style.attribute(style_id.c_str()).value();
+            }
+        }
+    }
+    throw not_found();
+}
+
+}  // namespace quorvane

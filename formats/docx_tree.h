@@ -1,0 +1,42 @@
+// Walks of the word-processing body tree: which elements are a paragraph's runs, a cell's own
+// paragraphs, a table's rows and a row's cells, and how new elements get the document's
+// namespace prefix. Elements are matched by the prefix their container uses for the main
+// namespace ("w:" almost always). Same thread rules as DocxDocument.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::docx {
+
+// The namespace prefix of `element`'s name with its colon ("w:"), or "" when it has none.
+std::string_view prefix_of(pugi::xml_node element);
+
+// Whether `node` is the element `prefix` + `local`.
+bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view local);
+
+// A new element `local` with `prefix`, inserted before `before` in `parent` (appended when
+// `before` is empty).
+pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,
+                           pugi::xml_node before = {});
+
+// The w:r elements a reader sees as the paragraph's text, in document order: direct runs and
+// runs inside inline wrappers (hyperlinks, insertions, moves in, smart tags, custom XML,
+// simple fields, content controls, bidirectional spans). Deleted and moved-away runs are not
+// among them.
+void collect_runs(pugi::xml_node paragraph, std::vector<pugi::xml_node>& runs);
+
+// A cell's own paragraphs: its direct w:p and those inside cell-level content controls and
+// custom XML. Paragraphs of nested tables are not among them.
+void collect_cell_paragraphs(pugi::xml_node cell, std::vector<pugi::xml_node>& paragraphs);
+
+// A table's rows, including rows inside row-level content controls and custom XML.
+void collect_rows(pugi::xml_node table, std::vector<pugi::xml_node>& rows);
+
+// A row's cells, including cells inside cell-level content controls and custom XML.
+void collect_cells(pugi::xml_node row, std::vector<pugi::xml_node>& cells);
+
+}  // namespace quorvane::docx

@@ -1,0 +1,22 @@
+#include "formats/xlsx_shared_strings.h"
+
+#include "formats/xlsx_xml.h"
+
+namespace quorvane {
+
+std::vector<std::string> read_shared_strings(const XlsxPackage& package, std::string_view part)
+{
+    std::string xml = package.read_part(part);
+    std::vector<std::string> strings;
+    parse_in_batches(package, part, xml, "sst", 0, [&](const pugi::xml_node& batch) {
+        for (const pugi::xml_node item : batch.children()) {
+            if (item.type() == pugi::node_element && local_name(item) == "si") {
+                strings.push_back(string_item_text(item));
+            }
+        }
+    });
+    strings.shrink_to_fit();
+    return strings;
+}
+
+}  // namespace quorvane

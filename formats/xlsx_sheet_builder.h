@@ -1,0 +1,38 @@
+// Collects a worksheet's cells as the reader meets them, in any order, into an XlsxSheet.
+// Internal to the .xlsx reader; one thread builds one sheet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/xlsx_cell_reference.h"
+#include "formats/xlsx_sheet.h"
+
+namespace quorvane {
+
+class XlsxSheetBuilder {
+public:
+    explicit XlsxSheetBuilder(std::shared_ptr<const std::vector<std::string>> shared_strings);
+
+    // A cell given twice keeps the value given last. Empty texts are no value and are left out.
+    void add_number(CellPosition position, double number);
+    void add_boolean(CellPosition position, bool value);
+    void add_text(CellPosition position, std::string_view text);
+    void add_error(CellPosition position, std::string_view text);
+    // `index` must lie inside the shared string table.
+    void add_shared_text(CellPosition position, std::uint32_t index);
+
+    XlsxSheet finish() &&;
+
+private:
+    void add(CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload);
+    std::uint64_t own_text(std::string_view text);
+
+    XlsxSheet sheet_;
+    bool in_order_ = true;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,174 @@
+#include "formats/xlsx_worksheet_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "formats/xlsx_cell_reference.h"
+#include "formats/xlsx_sheet_builder.h"
+#include "formats/xlsx_xml.h"
+
+namespace quorvane {
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\r\n";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+class WorksheetReader {
+public:
+    WorksheetReader(const XlsxPackage& package, std::string_view part,
+                    std::shared_ptr<const std::vector<std::string>> shared_strings)
+        : package_(package), part_(part), shared_count_(shared_strings->size()),
+          builder_(std::move(shared_strings))
+    {
+    }
+
+    void read_row(const pugi::xml_node& row)
+    {
+        if (const char* number = attribute_value(row, "r")) {
+            const auto parsed = parse_row_number(number);
+            if (!parsed) {
+                package_.fail(part_, "row number \"" + std::string(number) + "\" is out of range");
+            }
+            row_ = *parsed;
+        } else if (next_row_ >= kXlsxMaxRows) {
+            package_.fail(part_, "more rows than a sheet can hold");
+        } else {
+            row_ = next_row_;
+        }
+        next_row_ = row_ + 1;
+        next_column_ = 0;
+        for (const pugi::xml_node cell : row.children()) {
+            if (cell.type() == pugi::node_element && local_name(cell) == "c") {
+                read_cell(cell);
+            }
+        }
+    }
+
+    XlsxSheet finish() && { return std::move(builder_).finish(); }
+
+private:
+    void read_cell(const pugi::xml_node& cell)
+    {
+        CellPosition position{row_, next_column_};
+        if (const char* reference = attribute_value(cell, "r")) {
+            const auto parsed = parse_cell_reference(reference);
+            if (!parsed) {
+                package_.fail(part_, "\"" + std::string(reference) + "\" is no cell reference");
+            }
+            position = *parsed;
+        } else if (next_column_ >= kXlsxMaxColumns) {
+            package_.fail(part_, "row " + std::to_string(row_ + 1) +
+                                     " has more cells than a sheet can hold");
+        }
+        next_column_ = position.column + 1;
+
+        const char* type_attribute = attribute_value(cell, "t");
+        const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
+        if (type == "inlineStr") {
+            builder_.add_text(position, string_item_text(child_named(cell, "is")));
+            return;
+        }
+        const pugi::xml_node value_node = child_named(cell, "v");
+        if (!value_node) {
+            return;  // formatting only, or a formula never calculated
+        }
+        const std::string value = text_of(value_node);
+        if (type == "n") {
+            builder_.add_number(position, number_of(position, value));
+        } else if (type == "s") {
+            builder_.add_shared_text(position, shared_index_of(position, value));
+        } else if (type == "str" || type == "d") {
+            builder_.add_text(position, value);
+        } else if (type == "b") {
+            builder_.add_boolean(position, boolean_of(position, value));
+        } else if (type == "e") {
+            builder_.add_error(position, value);
+        } else {
+            fail_cell(position, "has the unknown type \"" + std::string(type) + "\"");
+        }
+    }
+
+    double number_of(CellPosition position, std::string_view value) const
+    {
+        const std::string_view digits = trimmed(value);
+        double number = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
+                                                  number);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+            !std::isfinite(number)) {
+            fail_cell(position, "holds \"" + std::string(value) + "\", which is no number");
+        }
+        return number;
+    }
+
+    std::uint32_t shared_index_of(CellPosition position, std::string_view value) const
+    {
+        const std::string_view digits = trimmed(value);
+        std::uint32_t index = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+            index >= shared_count_) {
+            fail_cell(position, "refers to shared string \"" + std::string(value) +
+                                    "\", which the table does not hold");
+        }
+        return index;
+    }
+
+    bool boolean_of(CellPosition position, std::string_view value) const
+    {
+        const std::string_view text = trimmed(value);
+        if (text == "1" || text == "true") {
+            return true;
+        }
+        if (text == "0" || text == "false") {
+            return false;
+        }
+        fail_cell(position, "holds \"" + std::string(value) + "\", which is no boolean");
+    }
+
+    [[noreturn]] void fail_cell(CellPosition position, const std::string& cause) const
+    {
+        package_.fail(part_, "cell " + cell_reference_text(position) + " " + cause);
+    }
+
+    const XlsxPackage& package_;
+    std::string_view part_;
+    std::size_t shared_count_;
+    XlsxSheetBuilder builder_;
+    std::uint32_t row_ = 0;
+    std::uint32_t next_row_ = 0;
+    std::uint32_t next_column_ = 0;
+};
+
+}  // namespace
+
+XlsxSheet read_worksheet(const XlsxPackage& package, std::string_view part,
+                         std::shared_ptr<const std::vector<std::string>> shared_strings)
+{
+    std::string xml = package.read_part(part);
+    // The sheet addresses its own texts with 32-bit offsets.
+    if (xml.size() > std::numeric_limits<std::uint32_t>::max()) {
+        package.fail(part, "the part is larger than a sheet can be");
+    }
+    WorksheetReader reader(package, part, std::move(shared_strings));
+    parse_in_batches(package, part, xml, "sheetData", 1, [&](const pugi::xml_node& batch) {
+        for (const pugi::xml_node row : batch.children()) {
+            if (row.type() == pugi::node_element && local_name(row) == "row") {
+                reader.read_row(row);
+            }
+        }
+    });
+    return std::move(reader).finish();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,48 @@
+// XML of .xlsx parts, read with pugixml without document type processing: no entity is
+// expanded and nothing outside the package is loaded. Internal to the .xlsx reader; any
+// thread may call these functions on its own data.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "formats/xlsx_package.h"
+
+namespace quorvane {
+
+// The whole part `part`, parsed. Throws DamagedPackageError naming the part when it is
+// missing or not well-formed.
+pugi::xml_document parse_part(const XlsxPackage& package, std::string_view part);
+
+// Reads a large part without ever holding its whole tree: the children of the first element
+// whose local name is `container`, standing at `container_depth` (0 is the root element), are
+// handed to `take_batch` in document order, a batch of roughly a megabyte at a time, each
+// batch as the top-level nodes of a document fragment. The batches are parsed in place, so
+// `xml` is overwritten. The rest of the part is checked for well-formedness, and a part
+// without such an element gives no batch.
+void parse_in_batches(const XlsxPackage& package, std::string_view part, std::string& xml,
+                      std::string_view container, int container_depth,
+                      const std::function<void(const pugi::xml_node& batch)>& take_batch);
+
+// The name without its namespace prefix: "x:row" and "row" are both "row".
+std::string_view local_name(const pugi::xml_node& node);
+std::string_view local_name(const pugi::xml_attribute& attribute);
+
+// The first child element of `node` whose local name is `name`, or a null node.
+pugi::xml_node child_named(const pugi::xml_node& node, std::string_view name);
+
+// The value of the unprefixed attribute `name`, or nullptr.
+const char* attribute_value(const pugi::xml_node& node, std::string_view name);
+
+// The text content of `element` (its text and CDATA children joined; nested elements are
+// not looked into).
+std::string text_of(const pugi::xml_node& element);
+
+// The text of a string item (a shared string <si> or an inline string <is>): its plain <t>,
+// or the <t> of each rich-text run <r> joined. Phonetic guides (<rPh>) are not text.
+std::string string_item_text(const pugi::xml_node& item);
+
+}  // namespace quorvane

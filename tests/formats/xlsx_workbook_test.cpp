@@ -1,0 +1,216 @@
+#include "formats/xlsx_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/errors.h"
+#include "support/xlsx_fixture.h"
+#include "support/zip_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using testing::PackageParts;
+using testing::RawSheet;
+using Grid = std::vector<std::vector<std::string>>;
+
+// Each cell as kind and value: "T:text", "N:42", "B:1", "E:#N/A", or "" when empty.
+Grid grid_of(const XlsxSheet& sheet)
+{
+    Grid grid;
+    for (std::size_t row = 0; row < sheet.height(); ++row) {
+        std::vector<std::string> texts;
+        for (const CellValue& cell : sheet.row(row)) {
+            switch (cell.kind) {
+            case CellKind::Empty:
+                texts.emplace_back();
+                break;
+            case CellKind::Text:
+                texts.push_back("T:" + std::string(cell.text));
+                break;
+            case CellKind::Error:
+                texts.push_back("E:" + std::string(cell.text));
+                break;
+            case CellKind::Number:
+                texts.push_back("N:" + std::to_string(cell.number));
+                break;
+            case CellKind::Boolean:
+                texts.push_back("B:" + std::to_string(static_cast<int>(cell.number)));
+                break;
+            }
+        }
+        grid.push_back(std::move(texts));
+    }
+    return grid;
+}
+
+class XlsxWorkbookTest : public ::testing::Test {
+protected:
+    XlsxWorkbook open(const PackageParts& parts)
+    {
+        const std::string path = dir_.file("table.xlsx");
+        testing::write_binary_file(dir_.path() / "table.xlsx", testing::make_zip(parts));
+        return XlsxWorkbook::open(path);
+    }
+
+    Grid read(std::string_view rows_xml, std::string_view shared_items_xml = {})
+    {
+        return grid_of(open(testing::workbook_parts({{"Sheet1", std::string(rows_xml)}},
+                                                    shared_items_xml))
+                           .sheet("Sheet1"));
+    }
+
+    testing::TempDir dir_;
+};
+
+TEST_F(XlsxWorkbookTest, ReadsSharedInlineAndRichStringsWithoutPhoneticGuides)
+{
+    const Grid grid = read(
+        "<row r=\"1\">"
+        "<c r=\"A1\" t=\"s\"><v>0</v></c>"
+        "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+        "<c r=\"E1\" t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line rich</t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>ルビ</t></rPh></is></c>"
+        "</row>",
+        "<si><t>plain</t></si>"
+        "<si><r><t>ri</t></r><r><rPr><i/></rPr><t>ch</t></r></si>"
+        "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh><phoneticPr fontId=\"1\"/></si>");
+    EXPECT_EQ(grid, (Grid{{"T:plain", "T:rich", "T:漢字", "T:inline", "T:inline rich"}}));
+}
+
+TEST_F(XlsxWorkbookTest, ReadsStoredFormulaResultsBooleansAndErrors)
+{
+    const Grid grid = read(
+        "<row r=\"1\">"
+        "<c r=\"A1\" t=\"str\"><f>B9&amp;\"x\"</f><v>joined</v></c>"
+        "<c r=\"B1\"><f>1+1</f><v>2</v></c>"
+        "<c r=\"C1\"><f>SUM(Z1:Z9)</f></c>"
+        "<c r=\"D1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+        "<c r=\"E1\" t=\"b\"><v>1</v></c>"
+        "<c r=\"F1\" t=\"b\"><v>0</v></c>"
+        "<c r=\"G1\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"H1\" t=\"n\"><v>-1.5E+3</v></c>"
+        "</row>");
+    EXPECT_EQ(grid, (Grid{{"T:joined", "N:2.000000", "", "E:#DIV/0!", "B:1", "B:0", "E:#N/A",
+                           "N:-1500.000000"}}));
+}
+
+TEST_F(XlsxWorkbookTest, PlacesCellsAndRowsWithoutReferencesAfterTheirPredecessors)
+{
+    const Grid grid = read(
+        "<row r=\"3\"><c r=\"B3\"><v>32</v></c></row>"
+        "<row r=\"1\"><c><v>11</v></c><c><v>12</v></c><c r=\"E1\"><v>15</v></c><c><v>16</v></c></row>"
+        "<row><c t=\"inlineStr\"><is><t>second</t></is></c></row>");
+    EXPECT_EQ(grid, (Grid{{"N:11.000000", "N:12.000000", "", "", "N:15.000000", "N:16.000000"},
+                          {"T:second", "", "", "", "", ""},
+                          {"", "N:32.000000", "", "", "", ""}}));
+}
+
+TEST_F(XlsxWorkbookTest, CellGivenTwiceKeepsTheLaterValue)
+{
+    const Grid grid = read("<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+                           "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>9</v></c></row>");
+    EXPECT_EQ(grid, (Grid{{"N:9.000000"}, {"N:2.000000"}}));
+}
+
+TEST_F(XlsxWorkbookTest, GeometryCountsOnlyCellsHoldingAValue)
+{
+    const XlsxWorkbook workbook = open(testing::workbook_parts(
+        {{"Sheet1",
+          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"H1\" s=\"3\"/></row>"
+          "<row r=\"2\"/>"
+          "<row r=\"3\"><c r=\"C3\"><v>7</v></c><c r=\"D3\" t=\"s\"><v>1</v></c>"
+          "<c r=\"E3\" t=\"inlineStr\"><is><t></t></is></c><c r=\"F3\" t=\"str\"><f>\"\"</f><v></v></c></row>"
+          "<row r=\"40\" ht=\"30\" customHeight=\"1\"><c r=\"Z40\" s=\"2\"/></row>"}},
+        "<si><t>head</t></si><si><t/></si>"));
+    const XlsxSheet sheet = workbook.sheet("Sheet1");
+    EXPECT_EQ(sheet.height(), 3u);
+    EXPECT_EQ(sheet.width(), 3u);
+    EXPECT_EQ(grid_of(sheet), (Grid{{"T:head", "", ""}, {"", "", ""}, {"", "", "N:7.000000"}}));
+}
+
+TEST_F(XlsxWorkbookTest, SheetWithoutCellsHasNoRowsAndNoColumns)
+{
+    const XlsxSheet sheet = open(testing::workbook_parts({{"Sheet1", ""}})).sheet("Sheet1");
+    EXPECT_EQ(sheet.height(), 0u);
+    EXPECT_EQ(sheet.width(), 0u);
+}
+
+TEST_F(XlsxWorkbookTest, KeepsTextExactlyAndResolvesOnlyXmlEscapes)
+{
+    const Grid grid = read(
+        "<row r=\"1\">"
+        "<c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  spaces </t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>line&#10;feed\r\nand cr</t></is></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>&lt;&amp;&gt;&quot;&apos; &unknown;</t></is></c>"
+        "<c r=\"E1\" t=\"inlineStr\"><is><t>a<![CDATA[<b>]]>c</t></is></c>"
+        "</row>");
+    EXPECT_EQ(grid, (Grid{{"T:  two  spaces ", "T: ", "T:line\nfeed\nand cr",
+                           "T:<&>\"' &unknown;", "T:a<b>c"}}));
+}
+
+TEST_F(XlsxWorkbookTest, ReadsPrefixedElements)
+{
+    PackageParts parts = testing::workbook_parts({{"Sheet1", ""}});
+    testing::part_named(parts, "xl/worksheets/sheet1.xml") =
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c>"
+        "</x:row></x:sheetData></x:worksheet>";
+    EXPECT_EQ(grid_of(open(parts).sheet("Sheet1")), (Grid{{"", "T:p"}}));
+}
+
+TEST_F(XlsxWorkbookTest, FindsTheSheetByItsExactName)
+{
+    PackageParts parts = testing::workbook_parts(
+        {{"替换信息 ", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+         {"替换信息", "<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"},
+         {"A&amp;B", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>"}});
+    // Targets may also be absolute, from the package root.
+    std::string& relationships = testing::part_named(parts, "xl/_rels/workbook.xml.rels");
+    relationships.replace(relationships.find("Target=\"worksheets/sheet2.xml\""),
+                          std::string_view("Target=\"worksheets/sheet2.xml\"").size(),
+                          "Target=\"/xl/worksheets/sheet2.xml\"");
+    const XlsxWorkbook workbook = open(parts);
+    EXPECT_EQ(workbook.sheet_names(), (std::vector<std::string>{"替换信息 ", "替换信息", "A&B"}));
+    EXPECT_EQ(grid_of(workbook.sheet("替换信息")), (Grid{{"N:2.000000"}}));
+    EXPECT_EQ(grid_of(workbook.sheet("A&B")), (Grid{{"N:3.000000"}}));
+    EXPECT_THROW(workbook.sheet("替换信"), SheetNotFoundError);
+    EXPECT_THROW(workbook.sheet("a&b"), SheetNotFoundError);
+}
+
+// Large parts are parsed a batch at a time; values must come through every batch boundary.
+TEST_F(XlsxWorkbookTest, ReadsLargeSheetsAndStringTablesAcrossBatches)
+{
+    constexpr int kRows = 40000;
+    std::string rows;
+    std::string items;
+    for (int row = 1; row <= kRows; ++row) {
+        const std::string number = std::to_string(row);
+        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>" +
+                std::to_string(row - 1) + "</v></c><c r=\"B" + number +
+                "\" t=\"inlineStr\"><is><t>inline " + number + "</t></is></c><c r=\"C" + number +
+                "\"><v>" + number + "</v></c></row>\n";
+        items += "<si><t>shared " + number + "</t></si>\n";
+    }
+    ASSERT_GT(rows.size(), 2u << 20);
+    ASSERT_GT(items.size(), 1u << 20);
+    const XlsxSheet sheet =
+        open(testing::workbook_parts({{"Sheet1", rows}}, items)).sheet("Sheet1");
+    ASSERT_EQ(sheet.height(), static_cast<std::size_t>(kRows));
+    ASSERT_EQ(sheet.width(), 3u);
+    for (int row = 1; row <= kRows; ++row) {
+        const auto values = sheet.row(static_cast<std::size_t>(row - 1));
+        const std::string number = std::to_string(row);
+        ASSERT_EQ(values[0].text, "shared " + number);
+        ASSERT_EQ(values[1].text, "inline " + number);
+        ASSERT_EQ(values[2].number, row);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

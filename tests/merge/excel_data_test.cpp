@@ -1,0 +1,273 @@
+#include "merge/excel_data.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/errors.h"
+#include "formats/file_system.h"
+#include "support/table_fixture.h"
+#include "support/xlsx_fixture.h"
+#include "support/zip_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+using testing::TableRows;
+
+constexpr const char* kSheet = "替换信息";
+
+std::vector<Pairs> pairs_of(const ReplaceDictList& records)
+{
+    std::vector<Pairs> all;
+    for (const ReplaceDict& record : records) {
+        Pairs pairs;
+        for (std::size_t index = 0; index < record.size(); ++index) {
+            pairs.emplace_back(record.key(index), record.value(index));
+        }
+        all.push_back(std::move(pairs));
+    }
+    return all;
+}
+
+class ExcelDataTest : public ::testing::Test {
+protected:
+    std::vector<Pairs> read_table(const TableRows& rows)
+    {
+        testing::write_table(path_, kSheet, rows);
+        return pairs_of(getExcelData(path_, kSheet));
+    }
+
+    // A workbook written by `fill`, which gets the sheet "替换信息" and the workbook.
+    std::vector<Pairs> read_written(const std::function<void(lxw_workbook*, lxw_worksheet*)>& fill)
+    {
+        lxw_workbook* workbook = workbook_new(path_.c_str());
+        fill(workbook, workbook_add_worksheet(workbook, kSheet));
+        EXPECT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+        return pairs_of(getExcelData(path_, kSheet));
+    }
+
+    std::vector<Pairs> read_raw(const std::string& rows_xml)
+    {
+        const auto parts = testing::workbook_parts({{kSheet, rows_xml}});
+        testing::write_binary_file(native_path(path_), testing::make_zip(parts));
+        return pairs_of(getExcelData(path_, kSheet));
+    }
+
+    testing::TempDir dir_;
+    std::string path_ = dir_.file("替换表.xlsx");
+};
+
+std::string text(const char* value)
+{
+    return value;
+}
+
+TEST_F(ExcelDataTest, NumberAndTextCellsGiveTheirTexts)
+{
+    EXPECT_EQ(read_table({{text("oo名称oo"), text("oo金额oo")}, {text("李四"), 300.0}}),
+              (std::vector<Pairs>{{{"oo名称oo", "李四"}, {"oo金额oo", "300.0"}}}));
+    EXPECT_EQ(read_table({{text("oo名称oo"), text("oo金额oo")}, {text("李四"), text("300")}}),
+              (std::vector<Pairs>{{{"oo名称oo", "李四"}, {"oo金额oo", "300"}}}));
+}
+
+TEST_F(ExcelDataTest, RepeatedHeaderTakesFirstPlaceAndLastValue)
+{
+    EXPECT_EQ(read_table({{text("oo名称oo"), text("oo金额oo"), text("oo落款日期oo"), text("oo金额oo")},
+                          {text("张三"), 1.0, text("2024年1月1日"), 2.0}}),
+              (std::vector<Pairs>{
+                  {{"oo名称oo", "张三"}, {"oo金额oo", "2.0"}, {"oo落款日期oo", "2024年1月1日"}}}));
+}
+
+TEST_F(ExcelDataTest, BlankRowsInsideGiveEmptyRecordsAndTrailingOnesNone)
+{
+    const auto records = read_written([](lxw_workbook* workbook, lxw_worksheet* sheet) {
+        lxw_format* bold = workbook_add_format(workbook);
+        format_set_bold(bold);
+        worksheet_write_string(sheet, 0, 0, "k1", nullptr);
+        worksheet_write_string(sheet, 0, 1, "k2", nullptr);
+        worksheet_write_string(sheet, 1, 0, "a", nullptr);
+        worksheet_write_blank(sheet, 2, 1, bold);
+        worksheet_write_string(sheet, 3, 1, "b", nullptr);
+        // Formatting below the last value counts for nothing.
+        worksheet_write_blank(sheet, 6, 0, bold);
+        worksheet_set_row(sheet, 9, 30, bold);
+    });
+    EXPECT_EQ(records, (std::vector<Pairs>{{{"k1", "a"}, {"k2", ""}},
+                                           {{"k1", ""}, {"k2", ""}},
+                                           {{"k1", ""}, {"k2", "b"}}}));
+}
+
+TEST_F(ExcelDataTest, HeaderOnlyOrEmptySheetGivesNoRecords)
+{
+    EXPECT_TRUE(read_table({{text("oo名称oo"), text("oo金额oo")}}).empty());
+    EXPECT_TRUE(read_table({}).empty());
+    EXPECT_TRUE(read_table({{}, {}}).empty());
+}
+
+TEST_F(ExcelDataTest, TextKeepsSpacesAndLineFeeds)
+{
+    EXPECT_EQ(read_table({{text(" key "), text("k\n2")}, {text("  two  "), text("line 1\nline 2\n")}}),
+              (std::vector<Pairs>{{{" key ", "  two  "}, {"k\n2", "line 1\nline 2\n"}}}));
+}
+
+TEST_F(ExcelDataTest, DatesTimesAndFormattedNumbersGiveTheStoredNumber)
+{
+    const auto records = read_written([](lxw_workbook* workbook, lxw_worksheet* sheet) {
+        lxw_format* date = workbook_add_format(workbook);
+        format_set_num_format(date, "yyyy-mm-dd");
+        lxw_format* percent = workbook_add_format(workbook);
+        format_set_num_format(percent, "0 %");
+        lxw_format* money = workbook_add_format(workbook);
+        format_set_num_format(money, "¥#,##0.00");
+        const char* keys[] = {"date", "time", "percent", "money", "phone", "big", "tiny"};
+        for (lxw_col_t column = 0; column < 7; ++column) {
+            worksheet_write_string(sheet, 0, column, keys[column], nullptr);
+        }
+        lxw_datetime new_year = {2024, 1, 1, 0, 0, 0};
+        lxw_datetime noon = {0, 0, 0, 12, 0, 0};
+        worksheet_write_datetime(sheet, 1, 0, &new_year, date);
+        worksheet_write_datetime(sheet, 1, 1, &noon, nullptr);
+        worksheet_write_number(sheet, 1, 2, 0.5, percent);
+        worksheet_write_number(sheet, 1, 3, 300, money);
+        worksheet_write_number(sheet, 1, 4, 13812345678, nullptr);
+        worksheet_write_number(sheet, 1, 5, 1e16, nullptr);
+        worksheet_write_number(sheet, 1, 6, 2.5e-7, nullptr);
+    });
+    EXPECT_EQ(records, (std::vector<Pairs>{{{"date", "45292.0"},
+                                            {"time", "0.5"},
+                                            {"percent", "0.5"},
+                                            {"money", "300.0"},
+                                            {"phone", "13812345678.0"},
+                                            {"big", "1e+16"},
+                                            {"tiny", "2.5e-07"}}}));
+}
+
+TEST_F(ExcelDataTest, FormulasGiveStoredResultsAndBooleansTheirNames)
+{
+    const auto records = read_written([](lxw_workbook*, lxw_worksheet* sheet) {
+        const char* keys[] = {"sum", "joined", "yes", "no"};
+        for (lxw_col_t column = 0; column < 4; ++column) {
+            worksheet_write_string(sheet, 0, column, keys[column], nullptr);
+        }
+        worksheet_write_formula_num(sheet, 1, 0, "=1+1", nullptr, 2);
+        worksheet_write_formula_str(sheet, 1, 1, "=\"a\"&\"b\"", nullptr, "ab");
+        worksheet_write_boolean(sheet, 1, 2, 1, nullptr);
+        worksheet_write_boolean(sheet, 1, 3, 0, nullptr);
+    });
+    EXPECT_EQ(records, (std::vector<Pairs>{
+                           {{"sum", "2.0"}, {"joined", "ab"}, {"yes", "TRUE"}, {"no", "FALSE"}}}));
+}
+
+TEST_F(ExcelDataTest, ErrorCellsGiveTheirErrorText)
+{
+    EXPECT_EQ(read_raw("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+                       "<c r=\"B1\" t=\"inlineStr\"><is><t>b</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\" t=\"e\"><v>#N/A</v></c>"
+                       "<c r=\"B2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"),
+              (std::vector<Pairs>{{{"a", "#N/A"}, {"b", "#DIV/0!"}}}));
+}
+
+TEST_F(ExcelDataTest, ColumnsWithoutHeaderAreLeftOutAndNumericHeadersBecomeText)
+{
+    const auto records = read_written([](lxw_workbook* workbook, lxw_worksheet* sheet) {
+        lxw_format* centred = workbook_add_format(workbook);
+        format_set_align(centred, LXW_ALIGN_CENTER);
+        worksheet_write_string(sheet, 0, 0, "name", nullptr);
+        worksheet_write_number(sheet, 0, 2, 2024, nullptr);
+        worksheet_merge_range(sheet, 0, 3, 0, 4, "merged", centred);
+        const char* values[] = {"v0", "v1", "v2", "v3", "v4", "v5"};
+        for (lxw_col_t column = 0; column < 6; ++column) {
+            worksheet_write_string(sheet, 1, column, values[column], nullptr);
+        }
+    });
+    EXPECT_EQ(records,
+              (std::vector<Pairs>{{{"name", "v0"}, {"2024.0", "v2"}, {"merged", "v3"}}}));
+}
+
+TEST_F(ExcelDataTest, RecordsShareOneKeyList)
+{
+    testing::write_table(path_, kSheet,
+                         testing::text_rows({{"k1", "k2"}, {"a", "b"}, {"c", "d"}, {"e", "f"}}));
+    const ReplaceDictList records = getExcelData(path_, kSheet);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(&records[0].key(1), &records[2].key(1));
+    EXPECT_EQ(*records[1].find("k2"), "d");
+}
+
+TEST_F(ExcelDataTest, SheetMustCarryExactlyTheName)
+{
+    testing::write_table(path_, "替换信息 ", testing::text_rows({{"k"}, {"v"}}));
+    EXPECT_THROW(getExcelData(path_, kSheet), SheetNotFoundError);
+
+    lxw_workbook* workbook = workbook_new(path_.c_str());
+    worksheet_write_string(workbook_add_worksheet(workbook, "Sheet1"), 0, 0, "k", nullptr);
+    worksheet_write_string(workbook_add_worksheet(workbook, "其他"), 1, 0, "v", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    EXPECT_THROW(getExcelData(path_, kSheet), SheetNotFoundError);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::function<void(const std::string& path)> expect_failure;
+};
+
+template <typename Failure>
+std::function<void(const std::string&)> fails_with()
+{
+    return [](const std::string& path) {
+        try {
+            getExcelData(path, kSheet);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+    };
+}
+
+class ExcelDataFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExcelDataFailureTest, FailsWithTheReadersErrorNamingTheFile)
+{
+    testing::TempDir dir;
+    const std::string path = dir.file("表.xlsx");
+    GetParam().make(path);
+    GetParam().expect_failure(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ExcelDataFailureTest,
+    ::testing::Values(
+        FailureCase{"no_file", [](const std::string&) {}, fails_with<FileNotFoundError>()},
+        FailureCase{"not_a_zip",
+                    [](const std::string& path) {
+                        testing::write_binary_file(native_path(path), "PK? no");
+                    },
+                    fails_with<NotAPackageError>()},
+        FailureCase{"damaged_sheet",
+                    [](const std::string& path) {
+                        auto parts = testing::workbook_parts({{kSheet, "<row><c><v>1</v></row>"}});
+                        testing::write_binary_file(native_path(path),
+                                                   testing::make_zip(parts));
+                    },
+                    fails_with<DamagedPackageError>()},
+        FailureCase{"no_such_sheet",
+                    [](const std::string& path) {
+                        testing::write_table(path, "Sheet1", testing::text_rows({{"k"}, {"v"}}));
+                    },
+                    fails_with<SheetNotFoundError>()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExcelDataFailure, UnchosenPathFieldNamesNoFile)
+{
+    EXPECT_THROW(getExcelData("请选择 Excel 文件路径", kSheet), FileNotFoundError);
+}
+
+}  // namespace
+}  // namespace quorvane

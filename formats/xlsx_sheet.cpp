@@ -19,14 +19,23 @@ bool before(std::uint32_t row_a, std::uint16_t column_a, std::uint32_t row_b,
 std::vector<CellValue> XlsxSheet::row(std::size_t index) const
 {
     std::vector<CellValue> values(width_);
+    for (const UsedCell& cell : used_cells(index)) {
+        values[cell.column] = cell.value;
+    }
+    return values;
+}
+
+std::vector<XlsxSheet::UsedCell> XlsxSheet::used_cells(std::size_t index) const
+{
+    std::vector<UsedCell> used;
     auto cell = std::lower_bound(cells_.begin(), cells_.end(), index,
                                  [](const StoredCell& stored, std::size_t row) {
                                      return stored.row < row;
                                  });
     for (; cell != cells_.end() && cell->row == index; ++cell) {
-        values[cell->column] = value_of(*cell);
+        used.push_back({cell->column, value_of(*cell)});
     }
-    return values;
+    return used;
 }
 
 CellValue XlsxSheet::value_of(const StoredCell& cell) const

@@ -39,6 +39,14 @@ public:
     // width() values, empty where the row holds nothing.
     std::vector<CellValue> row(std::size_t index) const;
 
+    struct UsedCell {
+        std::size_t column;
+        CellValue value;
+    };
+    // The cells of row `index` that hold a value, left to right: row() without the empty
+    // ones, for callers that should not pay for the full width of a sparse sheet.
+    std::vector<UsedCell> used_cells(std::size_t index) const;
+
 private:
     friend class XlsxSheetBuilder;
 

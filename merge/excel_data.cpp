@@ -28,8 +28,9 @@ std::string cell_text(const CellValue& cell)
     return {};
 }
 
-// Where each column's value goes in a record: the index of its key, or nothing for a column
-// without a header (an empty key would match between every two characters of a document).
+// Where each column's value goes in a record: the index of its key, or nothing. A column
+// without a header has no place (an empty key would match between every two characters of a
+// document), and of several columns with one header only the last one gives the value.
 struct KeyLayout {
     std::shared_ptr<const std::vector<std::string>> keys;
     std::vector<std::optional<std::size_t>> slot_of_column;
@@ -38,18 +39,23 @@ struct KeyLayout {
 KeyLayout key_layout(const std::vector<CellValue>& header)
 {
     std::vector<std::string> keys;
-    std::vector<std::optional<std::size_t>> slots;
-    for (const CellValue& cell : header) {
-        if (cell.kind == CellKind::Empty) {
-            slots.emplace_back();
+    std::vector<std::optional<std::size_t>> slots(header.size());
+    std::vector<std::size_t> last_column_of_key;
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        if (header[column].kind == CellKind::Empty) {
             continue;
         }
-        std::string key = cell_text(cell);
+        std::string key = cell_text(header[column]);
         const auto known = std::find(keys.begin(), keys.end(), key);
-        slots.emplace_back(static_cast<std::size_t>(known - keys.begin()));
+        const auto slot = static_cast<std::size_t>(known - keys.begin());
         if (known == keys.end()) {
             keys.push_back(std::move(key));
+            last_column_of_key.push_back(column);
+        } else {
+            slots[last_column_of_key[slot]].reset();
+            last_column_of_key[slot] = column;
         }
+        slots[column] = slot;
     }
     return {std::make_shared<const std::vector<std::string>>(std::move(keys)), std::move(slots)};
 }
@@ -66,12 +72,11 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
     const KeyLayout layout = key_layout(sheet.row(0));
     records.reserve(sheet.height() - 1);
     for (std::size_t row = 1; row < sheet.height(); ++row) {
-        const std::vector<CellValue> cells = sheet.row(row);
         std::vector<std::string> values(layout.keys->size());
-        // Left to right, so of several columns with one key the last one's value stays.
-        for (std::size_t column = 0; column < cells.size(); ++column) {
+        // Empty cells are not visited: they would write the empty text every value starts as.
+        for (const auto& [column, cell] : sheet.used_cells(row)) {
             if (const auto slot = layout.slot_of_column[column]) {
-                values[*slot] = cell_text(cells[column]);
+                values[*slot] = cell_text(cell);
             }
         }
         records.emplace_back(layout.keys, std::move(values));

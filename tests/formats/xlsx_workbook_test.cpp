@@ -110,6 +110,23 @@ TEST_F(XlsxWorkbookTest, PlacesCellsAndRowsWithoutReferencesAfterTheirPredecesso
                           {"", "N:32.000000", "", "", "", ""}}));
 }
 
+TEST_F(XlsxWorkbookTest, UsedCellsLeaveOutTheEmptyOnes)
+{
+    const XlsxSheet sheet = open(testing::workbook_parts(
+        {{"Sheet1", "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"C1\" s=\"1\"/>"
+                    "<c r=\"XFD1\" t=\"b\"><v>1</v></c></row>"
+                    "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"}}))
+        .sheet("Sheet1");
+    ASSERT_EQ(sheet.width(), 16384u);
+    const auto used = sheet.used_cells(0);
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used[0].column, 1u);
+    EXPECT_EQ(used[0].value.number, 2);
+    EXPECT_EQ(used[1].column, 16383u);
+    EXPECT_EQ(used[1].value.kind, CellKind::Boolean);
+    EXPECT_EQ(sheet.used_cells(1).size(), 1u);
+}
+
 TEST_F(XlsxWorkbookTest, CellGivenTwiceKeepsTheLaterValue)
 {
     const Grid grid = read("<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
@@ -154,11 +171,11 @@ TEST_F(XlsxWorkbookTest, KeepsTextExactlyAndResolvesOnlyXmlEscapes)
                            "T:<&>\"' &unknown;", "T:a<b>c"}}));
 }
 
-TEST_F(XlsxWorkbookTest, ReadsPrefixedElements)
+TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)
 {
     PackageParts parts = testing::workbook_parts({{"Sheet1", ""}});
     testing::part_named(parts, "xl/worksheets/sheet1.xml") =
-        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "\xEF\xBB\xBF<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c>"
         "</x:row></x:sheetData></x:worksheet>";
     EXPECT_EQ(grid_of(open(parts).sheet("Sheet1")), (Grid{{"", "T:p"}}));

@@ -79,9 +79,11 @@ TEST_F(ExcelDataTest, NumberAndTextCellsGiveTheirTexts)
 TEST_F(ExcelDataTest, RepeatedHeaderTakesFirstPlaceAndLastValue)
 {
     EXPECT_EQ(read_table({{text("oo名称oo"), text("oo金额oo"), text("oo落款日期oo"), text("oo金额oo")},
-                          {text("张三"), 1.0, text("2024年1月1日"), 2.0}}),
+                          {text("张三"), 1.0, text("2024年1月1日"), 2.0},
+                          {text("李四"), 3.0, text("2024年2月1日"), {}}}),
               (std::vector<Pairs>{
-                  {{"oo名称oo", "张三"}, {"oo金额oo", "2.0"}, {"oo落款日期oo", "2024年1月1日"}}}));
+                  {{"oo名称oo", "张三"}, {"oo金额oo", "2.0"}, {"oo落款日期oo", "2024年1月1日"}},
+                  {{"oo名称oo", "李四"}, {"oo金额oo", ""}, {"oo落款日期oo", "2024年2月1日"}}}));
 }
 
 TEST_F(ExcelDataTest, BlankRowsInsideGiveEmptyRecordsAndTrailingOnesNone)

@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -13,6 +14,11 @@ QFont song_font(int point_size)
                       QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Source Han Serif SC")});
     font.setPointSize(point_size);
     return font;
+}
+
+QFont plain_text_font()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
 QSize text_box(const QFont& font, int chars, int lines)

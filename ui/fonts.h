@@ -10,6 +10,11 @@ namespace quorvane {
 // "宋体" at `point_size`, with fallbacks that cover Chinese.
 QFont song_font(int point_size);
 
+// The face of the path labels and the log panel, which show paths and log lines: the
+// system's fixed-width font. Narrower than the proportional default, so the file rows and
+// the log panel with its scroll bar fit the 700-pixel content width.
+QFont plain_text_font();
+
 // The room for `chars` characters and `lines` lines of `font`: the width of "0" per character
 // and the font's line spacing per line.
 QSize text_box(const QFont& font, int chars, int lines);

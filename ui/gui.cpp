@@ -52,6 +52,7 @@ QLabel* make_caption(QWidget* parent, const char* text)
 QLabel* make_path_label(QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setFont(plain_text_font());
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("QLabel { background-color: lightyellow; "
                                         "border: %1px solid lightyellow; }")
@@ -97,6 +98,7 @@ QPushButton* make_command_button(QWidget* parent, const char* text, const char* 
 QPlainTextEdit* make_log_panel(QGroupBox* frame)
 {
     auto* panel = new QPlainTextEdit(frame);
+    panel->setFont(plain_text_font());
     panel->setUndoRedoEnabled(false);
     panel->document()->setDocumentMargin(kLogMargin);
     panel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -146,20 +148,23 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
     auto* grid = new QGridLayout(rows);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
+    // The rows take the size of their largest widgets, whenever the layout settles.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    l1 = make_caption(rows, texts::kWordCaption);
-    grid->addWidget(l1, 0, 0, Qt::AlignCenter);
-    word_change_window = make_path_label(rows);
-    word_text.bind(word_change_window);
-    grid->addWidget(word_change_window, 0, 1, Qt::AlignCenter);
-    word_text.set(QString::fromUtf8(texts::kWordPrompt));
-
-    l2 = make_caption(rows, texts::kExcelCaption);
-    grid->addWidget(l2, 1, 0, Qt::AlignCenter);
-    excel_change_window = make_path_label(rows);
-    excel_text.bind(excel_change_window);
-    grid->addWidget(excel_change_window, 1, 1, Qt::AlignCenter);
-    excel_text.set(QString::fromUtf8(texts::kExcelPrompt));
+    // One file row: its caption, then its path field with the label that shows it.
+    const auto add_file_row = [&](int row, const char* caption, TextVariable& field,
+                                  const char* prompt, QLabel*& caption_label,
+                                  QLabel*& path_label) {
+        caption_label = make_caption(rows, caption);
+        grid->addWidget(caption_label, row, 0, Qt::AlignCenter);
+        path_label = make_path_label(rows);
+        field.bind(path_label);
+        grid->addWidget(path_label, row, 1, Qt::AlignCenter);
+        field.set(QString::fromUtf8(prompt));
+    };
+    add_file_row(0, texts::kWordCaption, word_text, texts::kWordPrompt, l1, word_change_window);
+    add_file_row(1, texts::kExcelCaption, excel_text, texts::kExcelPrompt, l2,
+                 excel_change_window);
 
     b2 = make_choose_button(rows, texts::kChooseWordButton);
     grid->addWidget(b2, 0, 2, Qt::AlignCenter);
@@ -168,7 +173,6 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
     grid->addWidget(b1, 1, 2, Qt::AlignCenter);
     bind(b1, std::move(func2));
     rows->move(0, 0);
-    rows->resize(grid->sizeHint());
 
     // Outside the grid: they play no part in its row and column sizes.
     Button_Serch = make_command_button(content, texts::kStartButton, "gold", {20, 80});
@@ -181,10 +185,10 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
     info_label = new QGroupBox(QString::fromUtf8(texts::kLogFrame), content);
     auto* frame_layout = new QVBoxLayout(info_label);
     frame_layout->setContentsMargins(kLogMargin, kLogMargin, kLogMargin, kLogMargin);
+    frame_layout->setSizeConstraint(QLayout::SetFixedSize);
     info_window = make_log_panel(info_label);
     frame_layout->addWidget(info_window);
     info_label->move(20, 120);
-    info_label->resize(frame_layout->sizeHint());
 
     show_str = QString::fromUtf8(texts::kInitialLog);
     insert_at_end(info_window, show_str);

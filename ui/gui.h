@@ -31,8 +31,8 @@ namespace quorvane {
 
 // Room around the text of a command button: its border and its padding, per side.
 inline constexpr int kButtonBorder = 2;
-inline constexpr int kButtonPaddingX = 4;
-inline constexpr int kButtonPaddingY = 2;
+inline constexpr int kButtonPaddingX = 1;
+inline constexpr int kButtonPaddingY = 1;
 // The flat border of the path labels, drawn in their background colour.
 inline constexpr int kPathLabelBorder = 5;
 // The log panel's frame margins and its document margin.

@@ -1,0 +1,228 @@
+// Reading and saving .docx packages: every part but the document kept byte for byte, failures
+// typed and naming the file, saves all or nothing, and no crash on damaged input.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <functional>
+
+#include "formats/docx_document.h"
+#include "formats/errors.h"
+#include "support/docx_fixture.h"
+#include "support/package_check.h"
+#include "support/zip_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using testing::make_docx;
+using testing::paragraph_xml;
+using testing::read_zip;
+using testing::run_xml;
+using testing::zip_entry_names;
+
+const testing::PackageParts extra_parts = {
+    {"word/header1.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n"
+                         R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                         R"(<w:p><w:r><w:t>oo名称oo in a header</w:t></w:r></w:p></w:hdr>)"},
+    {"word/media/image1.bin", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
+    {"docProps/custom.xml", "<Properties>  spaced   out  </Properties>\r\n"},
+};
+
+std::string template_bytes()
+{
+    return make_docx(paragraph_xml(run_xml("这里是姓名：oo名称oo", "<w:b/>")) +
+                         R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)",
+                     extra_parts);
+}
+
+TEST(DocxSave, EveryPartButTheDocumentIsKeptByteForByte)
+{
+    const auto input = template_bytes();
+    auto document = DocxDocument::from_bytes(input, "template.docx");
+    document.body_paragraphs().at(0).runs().at(0).replace_all("oo名称oo", "李四");
+    const auto output = document.to_bytes();
+
+    EXPECT_EQ(zip_entry_names(output), zip_entry_names(input));
+    const auto before = read_zip(input);
+    const auto after = read_zip(output);
+    for (const auto& [name, content] : before) {
+        if (name != "word/document.xml") {
+            EXPECT_EQ(after.at(name), content) << name;
+        }
+    }
+    const std::string& xml = after.at("word/document.xml");
+    pugi::xml_document parsed;
+    EXPECT_TRUE(parsed.load_buffer(xml.data(), xml.size()));
+    EXPECT_TRUE(xml.starts_with(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"));
+    EXPECT_NE(xml.find(R"(mc:Ignorable="w14")"), std::string::npos);
+    EXPECT_NE(xml.find(R"(<w:rPr><w:b/></w:rPr><w:t xml:space="preserve">这里是姓名：李四</w:t>)"), std::string::npos);
+    EXPECT_EQ(DocxDocument::from_bytes(output, "out.docx").body_paragraphs().at(0).text(), "这里是姓名：李四");
+}
+
+TEST(DocxSave, UntouchedDocumentIsWrittenBackUnchanged)
+{
+    const std::string body = paragraph_xml(run_xml(" a&amp;b ") + "<w:r><w:tab/><w:t>x</w:t></w:r>") +
+                             "<!-- note --><w:p/>";
+    const auto input = make_docx(body);
+    const auto output = DocxDocument::from_bytes(input, "same.docx").to_bytes();
+    EXPECT_EQ(read_zip(output).at("word/document.xml"), read_zip(input).at("word/document.xml"));
+}
+
+TEST(DocxSave, SavedPackagesAreStructurallyValid)
+{
+    auto document = DocxDocument::from_bytes(
+        make_docx(paragraph_xml(run_xml("oo名称oo")), {extra_parts[0], extra_parts[2]}), "template.docx");
+    document.body_paragraphs().at(0).runs().at(0).set_text("李四");
+    EXPECT_EQ(testing::package_problems(document.to_bytes()), std::vector<std::string>{});
+}
+
+TEST(DocxSave, MainPartFoundThroughThePackageRelationships)
+{
+    auto parts = testing::docx_parts(paragraph_xml(run_xml("main")));
+    parts[1].second = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/word/main.xml"/>)"
+                      R"(</Relationships>)";
+    parts[2].first = "word/main.xml";
+    const auto document = DocxDocument::from_bytes(testing::make_zip(parts), "moved.docx");
+    EXPECT_EQ(document.body_paragraphs().at(0).text(), "main");
+}
+
+TEST(DocxSave, SaveWritesTheFileAndLeavesNoTemporary)
+{
+    testing::TempDir folder;
+    const auto path = folder.file("输出 1.docx");
+    testing::write_binary_file(folder.path() / std::filesystem::path(u8"输出 1.docx"), "old content");
+    auto document = DocxDocument::from_bytes(template_bytes(), "template.docx");
+    document.save(path);
+    EXPECT_EQ(folder.listing(), std::vector<std::string>{"输出 1.docx"});
+    EXPECT_EQ(DocxDocument::open(path).body_paragraphs().at(0).text(), "这里是姓名：oo名称oo");
+}
+
+TEST(DocxSave, SaveIntoMissingFolderThrowsAndLeavesNothing)
+{
+    testing::TempDir folder;
+    const auto document = DocxDocument::create_blank();
+    try {
+        document.save(folder.file("missing/out.docx"));
+        FAIL() << "no exception";
+    } catch (const FileAccessError& error) {
+        EXPECT_NE(std::string(error.what()).find("out.docx"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(folder.listing().empty());
+}
+
+struct BrokenInput {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::function<bool(const Error&)> has_expected_type;
+    const char* named_part;
+};
+
+void PrintTo(const BrokenInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
+template <typename ErrorType>
+std::function<bool(const Error&)> is_a()
+{
+    return [](const Error& error) { return dynamic_cast<const ErrorType*>(&error) != nullptr; };
+}
+
+testing::PackageParts without(testing::PackageParts parts, std::size_t index)
+{
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(index));
+    return parts;
+}
+
+testing::PackageParts with_document(const std::string& document_xml)
+{
+    auto parts = testing::docx_parts("");
+    parts[2].second = document_xml;
+    return parts;
+}
+
+class DocxOpenFailure : public ::testing::TestWithParam<BrokenInput> {};
+
+TEST_P(DocxOpenFailure, IsTypedAndNamesFileAndPart)
+{
+    try {
+        DocxDocument::from_bytes(GetParam().bytes(), "D:/docs/broken.docx");
+        FAIL() << "no exception";
+    } catch (const Error& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(GetParam().has_expected_type(error)) << message;
+        EXPECT_TRUE(message.starts_with("D:/docs/broken.docx: ")) << message;
+        EXPECT_NE(message.find(GetParam().named_part), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocxOpenFailure,
+    ::testing::Values(
+        BrokenInput{"not_a_zip", [] { return std::string("This is plain text, not a package at all."); },
+                    is_a<NotAPackageError>(), "not a .docx package"},
+        BrokenInput{"empty_file", [] { return std::string(); }, is_a<NotAPackageError>(), "empty"},
+        BrokenInput{"no_document_part", [] { return testing::make_zip(without(testing::docx_parts(""), 2)); },
+                    is_a<DamagedPackageError>(), "word/document.xml is missing"},
+        BrokenInput{"no_package_relationships", [] { return testing::make_zip(without(testing::docx_parts(""), 1)); },
+                    is_a<DamagedPackageError>(), "_rels/.rels is missing"},
+        BrokenInput{"malformed_document",
+                    [] { return testing::make_zip(with_document("<w:document><w:body><w:p></w:body>")); },
+                    is_a<DamagedPackageError>(), "word/document.xml is not well-formed XML"},
+        BrokenInput{"document_without_body",
+                    [] { return testing::make_zip(with_document(R"(<w:document xmlns:w="x"/>)")); },
+                    is_a<DamagedPackageError>(), "word/document.xml"},
+        BrokenInput{"workbook_instead_of_document",
+                    [] { return testing::make_zip(with_document("<workbook><sheets/></workbook>")); },
+                    is_a<DamagedPackageError>(), "word/document.xml"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocxOpen, MissingFileIsFileNotFoundNamingIt)
+{
+    testing::TempDir folder;
+    const auto path = folder.file("无此文件.docx");
+    try {
+        DocxDocument::open(path);
+        FAIL() << "no exception";
+    } catch (const FileNotFoundError& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+}
+
+// Reads what it can and saves it again; every failure on the way must be one of ours.
+void open_edit_and_save(const std::string& bytes)
+{
+    try {
+        auto document = DocxDocument::from_bytes(bytes, "damaged.docx");
+        for (auto paragraph : document.body_paragraphs()) {
+            for (auto run : paragraph.runs()) {
+                run.replace_all("oo名称oo", "李四");
+            }
+        }
+        document.to_bytes();
+    } catch (const Error&) {
+    }
+}
+
+TEST(DocxOpen, EveryTruncationFailsCleanly)
+{
+    const auto bytes = template_bytes();
+    for (std::size_t size = 0; size < bytes.size(); size += 3) {
+        EXPECT_THROW(DocxDocument::from_bytes(bytes.substr(0, size), "cut.docx"), Error) << size;
+    }
+}
+
+TEST(DocxOpen, CorruptedBytesNeverCrash)
+{
+    const auto bytes = template_bytes();
+    for (std::size_t offset = 0; offset < bytes.size(); offset += 5) {
+        std::string damaged = bytes;
+        damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5a);
+        open_edit_and_save(damaged);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

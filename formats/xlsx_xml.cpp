@@ -142,6 +142,33 @@ void parse_batch(const XlsxPackage& package, std::string_view part, std::string&
     take_batch(batch);
 }
 
+// Walks the content of a container element from `begin` (just after its start tag) and
+// passes it on as ranges of whole child elements of about kBatchBytes each. Returns where
+// the container's end tag begins.
+template <typename TakeRange>
+std::size_t parse_content(TagScanner& scanner, std::string_view container, std::size_t begin,
+                          const TakeRange& take_range)
+{
+    TagScanner::Tag tag;
+    int depth = 0;
+    std::size_t batch_begin = begin;
+    while (scanner.next(tag)) {
+        if (tag.kind == TagScanner::Kind::Start) {
+            ++depth;
+        } else if (tag.kind == TagScanner::Kind::End) {
+            if (depth == 0) {
+                take_range(batch_begin, tag.begin);
+                return tag.begin;
+            }
+            if (--depth == 0 && tag.end - batch_begin >= kBatchBytes) {
+                take_range(batch_begin, tag.end);
+                batch_begin = tag.end;
+            }
+        }
+    }
+    scanner.fail("the part ends inside <" + std::string(container) + ">");
+}
+
 }  // namespace
 
 pugi::xml_document parse_part(const XlsxPackage& package, std::string_view part)
@@ -168,35 +195,19 @@ void parse_in_batches(const XlsxPackage& package, std::string_view part, std::st
     TagScanner scanner(package, part, xml);
     TagScanner::Tag tag;
     int depth = 0;
-    std::size_t outer_end = xml.size();
-    std::size_t outer_resume = xml.size();
+    // The container's content, [content_begin, content_end), goes out in batches; the rest is
+    // checked as one small document.
+    std::size_t content_begin = xml.size();
+    std::size_t content_end = xml.size();
     while (scanner.next(tag)) {
         const bool opens = tag.kind == TagScanner::Kind::Start || tag.kind == TagScanner::Kind::Empty;
         if (opens && depth == container_depth && without_prefix(tag.name) == container) {
-            outer_end = tag.end;
-            outer_resume = tag.end;
-            if (tag.kind == TagScanner::Kind::Start) {
-                int inner_depth = 0;
-                std::size_t batch_begin = tag.end;
-                bool closed = false;
-                while (!closed && scanner.next(tag)) {
-                    if (tag.kind == TagScanner::Kind::Start) {
-                        ++inner_depth;
-                    } else if (tag.kind == TagScanner::Kind::End) {
-                        if (inner_depth == 0) {
-                            parse_batch(package, part, xml, batch_begin, tag.begin, take_batch);
-                            outer_resume = tag.begin;
-                            closed = true;
-                        } else if (--inner_depth == 0 && tag.end - batch_begin >= kBatchBytes) {
-                            parse_batch(package, part, xml, batch_begin, tag.end, take_batch);
-                            batch_begin = tag.end;
-                        }
-                    }
-                }
-                if (!closed) {
-                    scanner.fail("the part ends inside <" + std::string(container) + ">");
-                }
-            }
+            content_begin = tag.end;
+            content_end = tag.kind == TagScanner::Kind::Start
+                              ? parse_content(scanner, container, tag.end, [&](auto begin, auto end) {
+                                    parse_batch(package, part, xml, begin, end, take_batch);
+                                })
+                              : tag.end;
             break;
         }
         if (tag.kind == TagScanner::Kind::Start) {
@@ -206,13 +217,15 @@ void parse_in_batches(const XlsxPackage& package, std::string_view part, std::st
         }
     }
 
-    // What surrounds the batches must be well-formed too; it is small.
-    std::string outer = xml.substr(0, outer_end);
-    outer.append(xml, outer_resume);
+    std::string outer = xml.substr(0, content_begin);
+    outer.append(xml, content_end);
     pugi::xml_document document;
-    const auto result =
+    auto result =
         document.load_buffer(outer.data(), outer.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
+        if (static_cast<std::size_t>(result.offset) >= content_begin) {
+            result.offset += static_cast<std::ptrdiff_t>(content_end - content_begin);
+        }
         fail_parse(package, part, result, 0);
     }
 }

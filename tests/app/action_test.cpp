@@ -1,0 +1,268 @@
+// The controller's frame: the run log, Clear, Exit, the binding of the seven commands, and
+// the edge of a background task.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "app/action.h"
+#include "app/thread_gui.h"
+#include "formats/errors.h"
+#include "off_thread.h"
+#include "support/zip_fixture.h"
+
+using quorvane::Action;
+using quorvane::testing::run_off_window_thread;
+
+namespace {
+
+const QString kInitialLog = QStringLiteral(
+    "\n"
+    "程序运行提示：\n"
+    "##本程序为了统一性，仅针对后缀为\".docx\"和\".xlsx\"的文件。\n"
+    "1、如需程序运行说明，请点击菜单栏“文件”--“查看说明文档”\n"
+    "2、如需生成模板示例，请点击菜单栏“文件”--“生成模板示例”\n"
+    "\n");
+
+const QString kClearedLine =
+    QStringLiteral("#------------------已清空历时信息显示-----------------------\n");
+
+}  // namespace
+
+class ActionTest : public QObject {
+    Q_OBJECT
+
+private:
+    QPointer<QMainWindow> root_;
+    std::unique_ptr<Action> action_;
+    std::atomic<int> dialogs_shown_{0};
+
+    QString log() const { return action_->gui.info_window->toPlainText(); }
+
+    void show_root()
+    {
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_));
+    }
+
+private slots:
+    void init()
+    {
+        root_ = new QMainWindow;
+        action_ = std::make_unique<Action>(root_);
+        dialogs_shown_ = 0;
+        action_->gui.file_dialog = [this](QWidget*, const QString&) {
+            ++dialogs_shown_;
+            return QString();
+        };
+    }
+
+    void cleanup()
+    {
+        action_.reset();
+        delete root_.data();
+    }
+
+    void startsWithTheInitialTextOnly()
+    {
+        QCOMPARE(log(), kInitialLog);
+    }
+
+    void showInfo_data()
+    {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("appended");
+        QTest::newRow("empty text gives # alone") << QString() << QStringLiteral("#\n");
+        QTest::newRow("one line") << QStringLiteral("选定 a.docx") << QStringLiteral("#选定 a.docx\n");
+        QTest::newRow("several lines, prefix once")
+            << QStringLiteral("第一行\n第二行\n第三行") << QStringLiteral("#第一行\n第二行\n第三行\n");
+        QTest::newRow("line feed first") << QStringLiteral("\n内容") << QStringLiteral("#\n内容\n");
+        QTest::newRow("trailing line feed") << QStringLiteral("尾\n") << QStringLiteral("#尾\n\n");
+    }
+
+    void showInfo()
+    {
+        QFETCH(QString, info);
+        QFETCH(QString, appended);
+        QVERIFY(!run_off_window_thread([&] { action_->show_info(info.toStdString()); }));
+        QCOMPARE(log(), kInitialLog + appended);
+        // Straight from the window's thread too.
+        action_->show_info(info.toStdString());
+        QCOMPARE(log(), kInitialLog + appended + appended);
+    }
+
+    void theEndStaysInViewEvenAfterTheUserScrolledUp()
+    {
+        show_root();
+        QScrollBar* scroll = action_->gui.info_window->verticalScrollBar();
+        QVERIFY(!run_off_window_thread([&] {
+            for (int i = 0; i < 60; ++i) {
+                action_->show_info("line " + std::to_string(i));
+            }
+        }));
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        scroll->setValue(0);
+        QVERIFY(!run_off_window_thread([&] { action_->show_info("latest"); }));
+        QCOMPARE(scroll->value(), scroll->maximum());
+        QPlainTextEdit* panel = action_->gui.info_window;
+        const QTextBlock last_line = panel->document()->lastBlock().previous();
+        QCOMPARE(last_line.text(), QStringLiteral("#latest"));
+        const QRect shown_at = panel->cursorRect(QTextCursor(last_line));
+        QVERIFY(shown_at.top() >= 0);
+        QVERIFY(shown_at.bottom() <= panel->viewport()->height());
+    }
+
+    void typedTextStaysAndTheNextLineGoesToTheEnd()
+    {
+        show_root();
+        QPlainTextEdit* panel = action_->gui.info_window;
+        QTextCursor start(panel->document());
+        panel->setTextCursor(start);
+        panel->setFocus();
+        QTest::keyClicks(panel, "abc");
+        QCOMPARE(log(), "abc" + kInitialLog);
+        QVERIFY(!run_off_window_thread([&] { action_->show_info("next"); }));
+        QCOMPARE(log(), "abc" + kInitialLog + "#next\n");
+        QCOMPARE(panel->textCursor().position(), 3);
+    }
+
+    void clear_data()
+    {
+        QTest::addColumn<int>("times");
+        QTest::newRow("once") << 1;
+        QTest::newRow("twice") << 2;
+    }
+
+    void clear()
+    {
+        QFETCH(int, times);
+        QVERIFY(!run_off_window_thread([&] {
+            action_->gui.word_change_textshow("D:/工资/模板.docx");
+            action_->show_info("a line before the clear");
+            for (int i = 0; i < times; ++i) {
+                action_->func_push();
+            }
+        }));
+        QCOMPARE(kClearedLine.size(), 1 + 50 + 1);
+        QCOMPARE(log(), kClearedLine);
+        QCOMPARE(action_->gui.word_text.get(), QStringLiteral("D:/工资/模板.docx"));
+        QCOMPARE(action_->gui.excel_text.get(), QStringLiteral("请选择 Excel 文件路径"));
+    }
+
+    void linesFromManyThreadsNeverMix()
+    {
+        constexpr int kThreads = 8;
+        constexpr int kLines = 100;
+        const std::string filler(40, 'x');
+        std::vector<std::function<void()>> bodies;
+        for (int t = 0; t < kThreads; ++t) {
+            bodies.push_back([&, t] {
+                for (int l = 0; l < kLines; ++l) {
+                    action_->show_info("任务" + std::to_string(t) + " 行" + std::to_string(l) +
+                                       " " + filler + "\n续" + std::to_string(t));
+                }
+            });
+        }
+        for (const auto& failure : run_off_window_thread(bodies)) {
+            QVERIFY(!failure);
+        }
+        QString text = log();
+        QVERIFY(text.startsWith(kInitialLog));
+        const QStringList lines = text.mid(kInitialLog.size()).split('\n');
+        QCOMPARE(lines.size(), 2 * kThreads * kLines + 1);
+        QVERIFY(lines.back().isEmpty());
+        std::vector<int> next_line(kThreads, 0);
+        const QRegularExpression first(QStringLiteral("^#任务(\\d) 行(\\d+) x{40}$"));
+        for (int i = 0; i + 1 < lines.size(); i += 2) {
+            const QRegularExpressionMatch match = first.match(lines[i]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+            const int t = match.captured(1).toInt();
+            // Each task's lines in its own order, the second line right after its first.
+            QCOMPARE(match.captured(2).toInt(), next_line[t]++);
+            QCOMPARE(lines[i + 1], QStringLiteral("续") + QString::number(t));
+        }
+        QVERIFY(std::all_of(next_line.begin(), next_line.end(), [](int n) { return n == kLines; }));
+    }
+
+    void exitDestroysTheWindowAndLaterCallsReturnAtOnce()
+    {
+        std::optional<std::string> field = "unread";
+        std::string chosen = "unset";
+        QVERIFY(!run_off_window_thread([&] {
+            action_->func_quit();
+            action_->func_quit();
+            action_->show_info("nobody reads this");
+            action_->func_push();
+            field = action_->gui.read_word_text();
+            chosen = action_->func_word();
+            action_->func_start();
+        }));
+        QVERIFY(root_.isNull());
+        QVERIFY(!field.has_value());
+        QCOMPARE(chosen, std::string());
+        QCOMPARE(dialogs_shown_.load(), 0);
+    }
+
+    void buttonsAndMenuEntriesRunTheirCommands()
+    {
+        show_root();
+        action_->gui.Button_push->click();
+        QTRY_COMPARE(log(), kClearedLine);
+        action_->gui.b2->click();
+        QTRY_COMPARE(log(), kClearedLine + QStringLiteral("#未选择Word文件\n"));
+        action_->gui.b1->click();
+        QTRY_COMPARE(log(), kClearedLine + QStringLiteral("#未选择Word文件\n#未选择Excel文件\n"));
+        action_->gui.fileMenu->actions().at(2)->trigger();
+        QTRY_VERIFY(log().endsWith(QStringLiteral("                                  重要的事情说3遍\n\n")));
+        QCOMPARE(dialogs_shown_.load(), 2);
+        action_->gui.Button_quit->click();
+        QTRY_VERIFY(root_.isNull());
+    }
+
+    void aFailureGoesToStandardErrorAndTheWindowStaysUsable()
+    {
+#ifdef _WIN32
+        QSKIP("standard error is redirected with POSIX descriptors");
+#else
+        quorvane::testing::TempDir folder;
+        const std::string capture = folder.file("stderr.txt");
+        std::fflush(stderr);
+        const int saved = dup(fileno(stderr));
+        QVERIFY(std::freopen(capture.c_str(), "w", stderr) != nullptr);
+        quorvane::thread_gui([] { throw quorvane::FileNotFoundError("D:/无此文件.xlsx: no such file"); });
+        quorvane::thread_gui([] { throw 42; });
+        const auto captured = [&] {
+            std::fflush(stderr);
+            return QString::fromStdString(quorvane::testing::read_binary_file(capture));
+        };
+        QTRY_VERIFY(captured().contains(QStringLiteral("D:/无此文件.xlsx: no such file\n")));
+        QTRY_VERIFY(captured().contains(QStringLiteral("unknown failure in a background task\n")));
+        std::fflush(stderr);
+        dup2(saved, fileno(stderr));
+        close(saved);
+        QVERIFY(!run_off_window_thread([&] { action_->show_info("still here"); }));
+        QCOMPARE(log(), kInitialLog + "#still here\n");
+#endif
+    }
+};
+
+QTEST_MAIN(ActionTest)
+#include "action_test.moc"

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,6 +27,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "support/zip_fixture.h"
+#include "ui/file_dialog.h"
 #include "ui/fonts.h"
 #include "ui/gui.h"
 #include "ui/window_position.h"
@@ -83,6 +88,20 @@ private:
     {
         const std::lock_guard lock(mutex_);
         return activations_.size();
+    }
+
+    // Acts on the next modal file dialog once it is up.
+    void answer_first_dialog(std::function<void(QFileDialog*)> act)
+    {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, act] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                act(dialog);
+            }
+        });
+        poll->start(10);
     }
 
     void show_root()
@@ -423,6 +442,32 @@ private slots:
         QCOMPARE(gui_->info_window->toPlainText(), kInitialLog);
         QCOMPARE(gui_->info_window->document()->blockCount(), 7);
         QCOMPARE(gui_->info_window->verticalScrollBar()->value(), 0);
+    }
+
+    void theRealDialogGivesTheChosenPath()
+    {
+        quorvane::testing::TempDir folder;
+        const std::string path = folder.file("合同 v1.final.docx");
+        quorvane::testing::write_binary_file(path, "x");
+        QString title;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        answer_first_dialog([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            mode = dialog->fileMode();
+            dialog->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString answer = quorvane::open_file_dialog(root_, QStringLiteral("选择文件"));
+        QCOMPARE(answer, QString::fromStdString(path));
+        QCOMPARE(title, QStringLiteral("选择文件"));
+        QCOMPARE(mode, QFileDialog::ExistingFile);
+    }
+
+    void theRealDialogReadsAsCancelledWhenTheWindowGoes()
+    {
+        answer_first_dialog([&](QFileDialog*) { delete root_.data(); });
+        QCOMPARE(quorvane::open_file_dialog(root_, QStringLiteral("选择文件")), QString());
+        QVERIFY(root_.isNull());
     }
 
     void nothingIsDisabledOrHidden()

@@ -178,7 +178,12 @@ TEST_F(BatchRun, RefusedNameEndsTheRunBeforeAnythingIsWrittenForIt)
 
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板.docx", "表.xlsx"}));
     EXPECT_EQ(result.run_log.size(), 2u);
-    EXPECT_EQ(result.diagnostics.back(), "//****//正在第1行替换:oo名称oo----->销售/北京");
+    // The record was applied (its trace lines are out) but its document never reached the disk.
+    const std::vector<std::string> last_record(result.diagnostics.end() - 4, result.diagnostics.end());
+    EXPECT_EQ(last_record, (std::vector<std::string>{dir.path().generic_string() + "/",
+                                                     dir.file("模板-销售/北京.docx"),
+                                                     "//****//正在第1行替换:oo名称oo----->销售/北京",
+                                                     "正在扫描第 1 表格"}));
 }
 
 TEST_F(BatchRun, NameTheFileSystemRefusesEndsTheRunAtThatRecord)

@@ -48,7 +48,7 @@ struct Applied {
     std::vector<std::string> cell_texts;              // every cell of every body table
 };
 
-Applied apply(const std::string& body_xml, const ReplaceDict& record)
+Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
 {
     DocxDocument document = document_with_body(body_xml);
     Applied applied;
@@ -90,7 +90,7 @@ TEST(CheckAndChange, WorkedExampleTraceAndTexts)
         {"比如这个", "替换为那个1"},
     });
 
-    const Applied applied = apply(body, record);
+    const Applied applied = apply_record_to(body, record);
 
     EXPECT_EQ(applied.trace, (std::vector<std::string>{
                                  "//****//正在第1行替换:oo名称oo----->李四",
@@ -117,7 +117,7 @@ TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
 {
     const std::string split = paragraph({run("姓名：oo名", "<w:rPr><w:b/></w:rPr>"), run("称oo")});
     const Applied applied =
-        apply(split + table({{split}}), ReplaceDict::from_pairs({{"oo名称oo", "李四"}}));
+        apply_record_to(split + table({{split}}), ReplaceDict::from_pairs({{"oo名称oo", "李四"}}));
 
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"姓名：oo名", "称oo"}}));
     EXPECT_EQ(applied.cell_texts, (std::vector<std::string>{"姓名：李四"}));
@@ -130,7 +130,7 @@ TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
 TEST(CheckAndChange, RunNumberIsTheIndexWithinItsParagraph)
 {
     const std::string body = paragraph({run("甲"), run("乙"), run("k")}) + paragraph({run("k")});
-    const Applied applied = apply(body, ReplaceDict::from_pairs({{"k", "v"}}));
+    const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
     EXPECT_EQ(applied.trace, (std::vector<std::string>{"//****//正在第3行替换:k----->v",
                                                        "//****//正在第1行替换:k----->v"}));
 }
@@ -149,12 +149,12 @@ TEST_P(KeyOrder, KeysApplyOneAfterAnotherToTheCurrentText)
 {
     const OrderCase& c = GetParam();
     const ReplaceDict record = ReplaceDict::from_pairs(c.record);
-    const Applied in_run = apply(paragraph({run(c.text)}), record);
+    const Applied in_run = apply_record_to(paragraph({run(c.text)}), record);
     ASSERT_EQ(in_run.run_texts.size(), 1u);
     EXPECT_EQ(in_run.run_texts[0], std::vector<std::string>{c.result});
     EXPECT_EQ(in_run.trace.size(), c.trace_lines);
 
-    const Applied in_cell = apply(table({{paragraph({run(c.text)})}}), record);
+    const Applied in_cell = apply_record_to(table({{paragraph({run(c.text)})}}), record);
     EXPECT_EQ(in_cell.cell_texts, std::vector<std::string>{c.result});
     EXPECT_EQ(in_cell.trace.size(), c.trace_lines + 1);
 }
@@ -178,7 +178,7 @@ TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
 {
     const std::string body = table({{paragraph({run("无")})}}) + paragraph({run("k")}) +
                              table({{paragraph({run("k")}), paragraph({run("x")})}});
-    const Applied applied = apply(body, ReplaceDict::from_pairs({{"k", "v"}}));
+    const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
     EXPECT_EQ(applied.trace, (std::vector<std::string>{
                                  "//****//正在第1行替换:k----->v",
                                  "正在扫描第 1 表格",
@@ -190,9 +190,9 @@ TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
 TEST(CheckAndChange, EmptyRecordOrEmptyParagraphsWriteOnlyScanLines)
 {
     const std::string body = "<w:p/>" + paragraph({run("k")}) + table({{paragraph({run("k")})}});
-    EXPECT_EQ(apply(body, ReplaceDict::from_pairs({})).trace,
+    EXPECT_EQ(apply_record_to(body, ReplaceDict::from_pairs({})).trace,
               std::vector<std::string>{"正在扫描第 1 表格"});
-    EXPECT_TRUE(apply("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}}))
+    EXPECT_TRUE(apply_record_to("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}}))
                     .trace.empty());
 }
 
@@ -201,7 +201,7 @@ TEST(CheckAndChange, TabsAndLineBreaksInRunsTakePartInMatching)
     const std::string body =
         "<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t></w:r></w:p>";
     const Applied applied =
-        apply(body, ReplaceDict::from_pairs({{"甲\t乙", "A\tB"}, {"乙\n丙", "never"}}));
+        apply_record_to(body, ReplaceDict::from_pairs({{"甲\t乙", "A\tB"}, {"乙\n丙", "never"}}));
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"A\tB\n丙"}}));
     EXPECT_EQ(applied.trace.size(), 1u);
 }
@@ -210,7 +210,7 @@ TEST(CheckAndChange, HyperlinkRunsAreRunsOfTheirParagraph)
 {
     const std::string body =
         "<w:p>" + run("见") + "<w:hyperlink r:id=\"rId9\">" + run("oo链接oo") + "</w:hyperlink></w:p>";
-    const Applied applied = apply(body, ReplaceDict::from_pairs({{"oo链接oo", "官网"}}));
+    const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"oo链接oo", "官网"}}));
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"见", "官网"}}));
     EXPECT_EQ(applied.trace, std::vector<std::string>{"//****//正在第2行替换:oo链接oo----->官网"});
 }

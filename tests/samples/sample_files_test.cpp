@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "formats/errors.h"
+#include "formats/xlsx_workbook.h"
 #include "merge/batch_run.h"
 #include "merge/excel_data.h"
 #include "support/package_check.h"
@@ -108,17 +109,17 @@ TEST(SampleTable, HoldsEighteenTextCellsOnItsOneSheet)
     EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{});
 
     const auto parts = testing::read_zip(bytes);
-    const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
     EXPECT_EQ(parts.count("xl/worksheets/sheet2.xml"), 0u);
-    EXPECT_NE(parts.at("xl/workbook.xml").find("name=\"替换信息\""), std::string::npos);
-    EXPECT_NE(sheet.find("<dimension ref=\"A1:F3\"/>"), std::string::npos);
-    const auto all_cells = std::distance(std::sregex_iterator(sheet.begin(), sheet.end(), std::regex("<c ")),
-                                         std::sregex_iterator());
-    const auto text_cells = std::distance(
-        std::sregex_iterator(sheet.begin(), sheet.end(), std::regex("<c r=\"[A-F][1-3]\" t=\"s\">")),
-        std::sregex_iterator());
-    EXPECT_EQ(all_cells, 18);
-    EXPECT_EQ(text_cells, 18);
+    const XlsxWorkbook workbook = XlsxWorkbook::open(dir.file("示例excel替换信息表.xlsx"));
+    EXPECT_EQ(workbook.sheet_names(), std::vector<std::string>{"替换信息"});
+    const XlsxSheet sheet = workbook.sheet("替换信息");
+    ASSERT_EQ(sheet.height(), 3u);
+    ASSERT_EQ(sheet.width(), 6u);
+    for (std::size_t row = 0; row < sheet.height(); ++row) {
+        for (const CellValue& cell : sheet.row(row)) {
+            EXPECT_EQ(cell.kind, CellKind::Text) << "row " << row << ": " << cell.text;
+        }
+    }
 
     const ReplaceDictList records = getExcelData(dir.file("示例excel替换信息表.xlsx"), "替换信息");
     ASSERT_EQ(records.size(), 2u);

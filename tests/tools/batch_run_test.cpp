@@ -104,8 +104,8 @@ TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
         "#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n"
         "#共需生成2个替换后的新文件,已替换完成2个，\n#------------------------------\n";
     EXPECT_EQ(log_text(), one_run);
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"名单.xlsx", "合同 模板-李四.docx",
-                                                        "合同 模板-王五.docx", "合同 模板.docx"}));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx",
+                                                        "合同 模板.docx", "名单.xlsx"}));
 
     ASSERT_EQ(run(arguments).exit_code, 0);
     EXPECT_EQ(log_text(), one_run + one_run);
@@ -120,8 +120,8 @@ TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_NE(outcome.err.find("销售\\北京"), std::string::npos) << outcome.err;
     EXPECT_EQ(lines_of(log_text()).size(), 2u);
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"名单.xlsx", "合同 模板-李四.docx",
-                                                        "合同 模板.docx"}));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx",
+                                                        "名单.xlsx"}));
 
     const Outcome missing = run({"--log", scratch.file("other.log"), work.file("合同 模板.docx"),
                                  "请选择 Excel 文件路径"});

@@ -10,32 +10,9 @@
 namespace quorvane {
 namespace {
 
-std::string run(const std::string& text, const std::string& properties = "")
-{
-    return "<w:r>" + properties + "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
-}
-
-std::string paragraph(const std::vector<std::string>& runs)
-{
-    std::string xml = "<w:p>";
-    for (const auto& r : runs) {
-        xml += r;
-    }
-    return xml + "</w:p>";
-}
-
-std::string table(const std::vector<std::vector<std::string>>& cell_xml)
-{
-    std::string xml = "<w:tbl><w:tblPr/><w:tblGrid/>";
-    for (const auto& row : cell_xml) {
-        xml += "<w:tr>";
-        for (const auto& cell : row) {
-            xml += "<w:tc>" + cell + "</w:tc>";
-        }
-        xml += "</w:tr>";
-    }
-    return xml + "</w:tbl>";
-}
+using testing::paragraph_xml;
+using testing::run_xml;
+using testing::table_xml;
 
 DocxDocument document_with_body(const std::string& body_xml)
 {
@@ -74,13 +51,13 @@ Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
 TEST(CheckAndChange, WorkedExampleTraceAndTexts)
 {
     const std::string body =
-        paragraph({run("这里是姓名：oo名称oo")}) +
-        table({{paragraph({run("oo名称oo的工资情况")}), paragraph({run("oo金额oo")})},
-               {paragraph({run("这里类似进行扩张")}),
-                paragraph({run("用自定义的特殊标识即可，比如oo字符oo")})}}) +
-        paragraph({run("这里是落款日期：oo落款日期oo")}) +
-        paragraph({run("这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，"
-                       "oo标识符也可以去掉##")});
+        paragraph_xml(run_xml("这里是姓名：oo名称oo")) +
+        table_xml({{paragraph_xml(run_xml("oo名称oo的工资情况")), paragraph_xml(run_xml("oo金额oo"))},
+               {paragraph_xml(run_xml("这里类似进行扩张")),
+                paragraph_xml(run_xml("用自定义的特殊标识即可，比如oo字符oo"))}}) +
+        paragraph_xml(run_xml("这里是落款日期：oo落款日期oo")) +
+        paragraph_xml(run_xml("这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，"
+                       "oo标识符也可以去掉##"));
     const ReplaceDict record = ReplaceDict::from_pairs({
         {"oo名称oo", "李四"},
         {"oo金额oo", "300"},
@@ -115,9 +92,9 @@ TEST(CheckAndChange, WorkedExampleTraceAndTexts)
 
 TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
 {
-    const std::string split = paragraph({run("姓名：oo名", "<w:rPr><w:b/></w:rPr>"), run("称oo")});
+    const std::string split = paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo"));
     const Applied applied =
-        apply_record_to(split + table({{split}}), ReplaceDict::from_pairs({{"oo名称oo", "李四"}}));
+        apply_record_to(split + table_xml({{split}}), ReplaceDict::from_pairs({{"oo名称oo", "李四"}}));
 
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"姓名：oo名", "称oo"}}));
     EXPECT_EQ(applied.cell_texts, (std::vector<std::string>{"姓名：李四"}));
@@ -129,7 +106,7 @@ TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
 
 TEST(CheckAndChange, RunNumberIsTheIndexWithinItsParagraph)
 {
-    const std::string body = paragraph({run("甲"), run("乙"), run("k")}) + paragraph({run("k")});
+    const std::string body = paragraph_xml(run_xml("甲") + run_xml("乙") + run_xml("k")) + paragraph_xml(run_xml("k"));
     const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
     EXPECT_EQ(applied.trace, (std::vector<std::string>{"//****//正在第3行替换:k----->v",
                                                        "//****//正在第1行替换:k----->v"}));
@@ -149,12 +126,12 @@ TEST_P(KeyOrder, KeysApplyOneAfterAnotherToTheCurrentText)
 {
     const OrderCase& c = GetParam();
     const ReplaceDict record = ReplaceDict::from_pairs(c.record);
-    const Applied in_run = apply_record_to(paragraph({run(c.text)}), record);
+    const Applied in_run = apply_record_to(paragraph_xml(run_xml(c.text)), record);
     ASSERT_EQ(in_run.run_texts.size(), 1u);
     EXPECT_EQ(in_run.run_texts[0], std::vector<std::string>{c.result});
     EXPECT_EQ(in_run.trace.size(), c.trace_lines);
 
-    const Applied in_cell = apply_record_to(table({{paragraph({run(c.text)})}}), record);
+    const Applied in_cell = apply_record_to(table_xml({{paragraph_xml(run_xml(c.text))}}), record);
     EXPECT_EQ(in_cell.cell_texts, std::vector<std::string>{c.result});
     EXPECT_EQ(in_cell.trace.size(), c.trace_lines + 1);
 }
@@ -176,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
 {
-    const std::string body = table({{paragraph({run("无")})}}) + paragraph({run("k")}) +
-                             table({{paragraph({run("k")}), paragraph({run("x")})}});
+    const std::string body = table_xml({{paragraph_xml(run_xml("无"))}}) + paragraph_xml(run_xml("k")) +
+                             table_xml({{paragraph_xml(run_xml("k")), paragraph_xml(run_xml("x"))}});
     const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
     EXPECT_EQ(applied.trace, (std::vector<std::string>{
                                  "//****//正在第1行替换:k----->v",
@@ -189,7 +166,7 @@ TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
 
 TEST(CheckAndChange, EmptyRecordOrEmptyParagraphsWriteOnlyScanLines)
 {
-    const std::string body = "<w:p/>" + paragraph({run("k")}) + table({{paragraph({run("k")})}});
+    const std::string body = "<w:p/>" + paragraph_xml(run_xml("k")) + table_xml({{paragraph_xml(run_xml("k"))}});
     EXPECT_EQ(apply_record_to(body, ReplaceDict::from_pairs({})).trace,
               std::vector<std::string>{"正在扫描第 1 表格"});
     EXPECT_TRUE(apply_record_to("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}}))
@@ -209,7 +186,7 @@ TEST(CheckAndChange, TabsAndLineBreaksInRunsTakePartInMatching)
 TEST(CheckAndChange, HyperlinkRunsAreRunsOfTheirParagraph)
 {
     const std::string body =
-        "<w:p>" + run("见") + "<w:hyperlink r:id=\"rId9\">" + run("oo链接oo") + "</w:hyperlink></w:p>";
+        "<w:p>" + run_xml("见") + "<w:hyperlink r:id=\"rId9\">" + run_xml("oo链接oo") + "</w:hyperlink></w:p>";
     const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"oo链接oo", "官网"}}));
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"见", "官网"}}));
     EXPECT_EQ(applied.trace, std::vector<std::string>{"//****//正在第2行替换:oo链接oo----->官网"});

@@ -72,6 +72,9 @@ public:
     // Replaces every occurrence of `key` in the cell's text, as Run::replace_all does. The text
     // around each occurrence keeps its own runs; the value takes the formatting of the key's
     // first character. An occurrence may span runs, and paragraphs when the key holds "\n".
+    // Runs an occurrence empties stay, empty. Two paragraphs whose break is replaced become one
+    // with the first one's properties, standing where the second stood. A "\n" in the value is
+    // a line break (w:br) inside the run.
     // Returns the number of occurrences replaced.
     std::size_t replace_all(std::string_view key, std::string_view value);
 
@@ -98,6 +101,7 @@ public:
     // The table's rows, from the top.
     std::vector<Row> rows() const;
     // The cell at (row, column), counted from 0 in the table's rows and their cells.
+    // Throws std::out_of_range when there is no such cell.
     Cell cell(std::size_t row, std::size_t column) const;
     // Gives the table the style whose name is `style_name` (as the user sees it, "Table Grid").
     // Throws StyleNotFoundError when the document defines no such style.
@@ -132,10 +136,11 @@ public:
 
     // Appends an empty paragraph to the end of the body (before its section properties).
     Paragraph append_paragraph();
-    // Appends a table of `rows` x `columns` empty cells to the end of the body.
+    // Appends a table of `rows` x `columns` empty cells to the end of the body (before its
+    // section properties); the columns share the text width. Both counts must be at least 1.
     Table append_table(std::size_t rows, std::size_t columns);
 
-    // The whole package as it would be saved.
+    // The whole package as it would be saved. Throws Error when it cannot be built.
     std::string to_bytes() const;
     // Saves to `path` all or nothing, replacing any file there. Throws FileAccessError.
     void save(const std::string& path) const;

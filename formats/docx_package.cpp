@@ -99,6 +99,7 @@ void parse_main_part(DocxParts& parts)
                                   " is not well-formed XML (" + result.description() +
                                   " at offset " + std::to_string(result.offset) + ")");
     }
+    parts.document_encoding = result.encoding;
     const pugi::xml_node root = parts.document.document_element();
     const auto prefix = docx::prefix_of(root);
     if (docx::is_element(root, prefix, "document")) {
@@ -178,7 +179,9 @@ std::string write_docx_package(const DocxParts& parts)
     std::string main_xml;
     main_xml.reserve(parts.document_buffer.size() + parts.document_buffer.size() / 8);
     StringWriter writer(main_xml);
-    parts.document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    const bool utf8 = parts.document_encoding == pugi::encoding_utf8;
+    parts.document.save(writer, "", utf8 ? pugi::format_raw : pugi::format_raw | pugi::format_write_bom,
+                        parts.document_encoding);
 
     zip_error_t error;
     zip_error_init(&error);

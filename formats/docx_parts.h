@@ -47,6 +47,8 @@ struct DocxParts {
     // The main part's text, which `document` is parsed in place from.
     std::string document_buffer;
     pugi::xml_document document;
+    // The main part is written back in the encoding it was read in, which its declaration names.
+    pugi::xml_encoding document_encoding = pugi::encoding_utf8;
     pugi::xml_node body;
     std::unique_ptr<pugi::xml_document> styles;
 };

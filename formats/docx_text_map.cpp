@@ -194,19 +194,34 @@ void add_run_with_text(const TextMap& map, std::size_t paragraph_index, std::str
     insert_text_elements(run, text);
 }
 
-// Moves the content of `second` behind that of `first`; `first` keeps its properties.
+// Joins two paragraphs whose break an edit removed. The joined paragraph has the properties
+// and runs of `first` followed by the runs of `second`, and stands where `second` stood: a
+// nested table between the two stays before it, and a cell that ended with a paragraph
+// still does.
 void merge_paragraphs(pugi::xml_node first, pugi::xml_node second)
 {
-    const auto prefix = prefix_of(second);
-    pugi::xml_node child = second.first_child();
+    const auto prefix = prefix_of(first);
+    pugi::xml_node content = second.first_child();
+    if (is_element(content, prefix, "pPr")) {
+        content = content.next_sibling();
+    }
+    pugi::xml_node child = first.first_child();
     while (child) {
-        pugi::xml_node next = child.next_sibling();
-        if (!is_element(child, prefix, "pPr")) {
-            first.append_move(child);
+        const pugi::xml_node next = child.next_sibling();
+        if (is_element(child, prefix, "pPr")) {
+            const pugi::xml_node replaced = second.first_child();
+            if (is_element(replaced, prefix, "pPr")) {
+                second.remove_child(replaced);
+            }
+            second.prepend_move(child);
+        } else if (content) {
+            second.insert_move_before(child, content);
+        } else {
+            second.append_move(child);
         }
         child = next;
     }
-    second.parent().remove_child(second);
+    first.parent().remove_child(first);
 }
 
 }  // namespace
@@ -344,8 +359,8 @@ void apply_edits(const TextMap& map, const std::vector<Edit>& edits)
     for (const NewRun& run : new_runs) {
         add_run_with_text(map, run.paragraph, run.text);
     }
-    for (auto index = removed_breaks.rbegin(); index != removed_breaks.rend(); ++index) {
-        const Segment& segment = map.segments[*index];
+    for (const auto index : removed_breaks) {
+        const Segment& segment = map.segments[index];
         merge_paragraphs(map.paragraphs[segment.paragraph - 1], map.paragraphs[segment.paragraph]);
     }
 }

@@ -62,7 +62,8 @@ Edit difference(std::string_view from, std::string_view to);
 // Applies `edits` (sorted, not overlapping, in the coordinates of map.text) to the document.
 // An inserted value goes where the replaced text began, into that character's run; a pure
 // insertion joins the character before it. Segments left empty are removed, runs stay. A
-// removed paragraph break merges the following paragraph into the one before it. In a place
+// removed paragraph break joins the paragraphs around it: the first one's properties and
+// runs, then the second one's runs, standing where the second one stood. In a place
 // without any run (an empty paragraph) a new run is made, formatted like the paragraph mark.
 // Invalidates `map`.
 void apply_edits(const TextMap& map, const std::vector<Edit>& edits);

@@ -136,6 +136,23 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:t xml:space="preserve">aX</w:t></w:r>)"
                  R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">b</w:t></w:r></w:p>)",
                  "aXb", 1},
+        CellEdit{"key_over_three_paragraphs_keeps_the_first_ones_properties",
+                 R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:t>a1</w:t></w:r></w:p>)"
+                 R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>2</w:t></w:r></w:p>)"
+                 R"(<w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>3b</w:t></w:r></w:p>)",
+                 Operation::replace_all, "1\n2\n3", "X",
+                 R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:t xml:space="preserve">aX</w:t></w:r>)"
+                 R"(<w:r/><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">b</w:t></w:r></w:p>)",
+                 "aXb", 1},
+        CellEdit{"key_across_a_nested_table_joins_below_it",
+                 R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:t>a1</w:t></w:r></w:p>)"
+                 R"(<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)"
+                 R"(<w:p><w:r><w:t>2b</w:t></w:r></w:p>)",
+                 Operation::replace_all, "1\n2", "X",
+                 R"(<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)"
+                 R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:t xml:space="preserve">aX</w:t></w:r>)"
+                 R"(<w:r><w:t xml:space="preserve">b</w:t></w:r></w:p>)",
+                 "aXb", 1},
         CellEdit{"key_starting_with_the_paragraph_break",
                  R"(<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p>)",
                  Operation::replace_all, "\nb", "X",

@@ -69,6 +69,25 @@ TEST(DocxSave, UntouchedDocumentIsWrittenBackUnchanged)
     EXPECT_EQ(read_zip(output).at("word/document.xml"), read_zip(input).at("word/document.xml"));
 }
 
+TEST(DocxSave, MainPartKeepsItsEncoding)
+{
+    const std::string document_xml = testing::docx_document_xml(paragraph_xml(run_xml("k")));
+    const std::string utf8 = R"(<?xml version="1.0" encoding="UTF-16" standalone="yes"?>)" +
+                             document_xml.substr(document_xml.find("?>") + 2);
+    std::string utf16 = "\xff\xfe";
+    for (const char c : utf8) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    auto parts = testing::docx_parts("");
+    parts[2].second = utf16;
+    auto document = DocxDocument::from_bytes(testing::make_zip(parts), "utf16.docx");
+    document.body_paragraphs().at(0).runs().at(0).set_text("李四");
+    const auto output = document.to_bytes();
+    EXPECT_TRUE(read_zip(output).at("word/document.xml").starts_with("\xff\xfe<\0?\0x\0"));
+    EXPECT_EQ(DocxDocument::from_bytes(output, "out.docx").body_paragraphs().at(0).text(), "李四");
+}
+
 TEST(DocxSave, SavedPackagesAreStructurallyValid)
 {
     auto document = DocxDocument::from_bytes(

@@ -51,6 +51,7 @@ bool WindowBridge::run(std::function<void()> operation) const
     }
 
     struct Pending {
+        bool started = false;
         bool done = false;
     };
     auto pending = std::make_shared<Pending>();
@@ -70,6 +71,7 @@ bool WindowBridge::run(std::function<void()> operation) const
                 if (state->gone) {
                     return;
                 }
+                pending->started = true;
             }
             operation();
             {
@@ -79,7 +81,10 @@ bool WindowBridge::run(std::function<void()> operation) const
             state->changed.notify_all();
         },
         Qt::QueuedConnection);
-    state_->changed.wait(lock, [&] { return pending->done || state_->gone; });
+    // An operation that has started is waited for even when it ends the window itself: it
+    // runs on the window's thread, and when the loop quits every nested loop in it returns.
+    state_->changed.wait(
+        lock, [&] { return pending->done || (state_->gone && !pending->started); });
     return pending->done;
 }
 

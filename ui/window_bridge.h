@@ -1,7 +1,8 @@
 // Carries window operations from background threads over to the window's thread. Each
 // operation runs there whole, one at a time, and the calling thread waits for its result.
 // Once the window is gone (destroyed, or the event loop has quit) every call returns at once
-// without running its operation, and calls already waiting are released.
+// without running its operation, and calls waiting for an operation that has not started yet
+// are released.
 // Construct on the window's thread; call() and run() from any thread.
 #pragma once
 
@@ -33,14 +34,11 @@ public:
     template <typename Operation>
     auto call(Operation operation) const -> std::optional<std::invoke_result_t<Operation>>
     {
-        using Result = std::invoke_result_t<Operation>;
-        // Shared, not on this stack: when the window goes while the operation is still under
-        // way (a nested event loop), this call returns and the operation finishes later.
-        auto result = std::make_shared<std::optional<Result>>();
-        if (!run([operation = std::move(operation), result] { result->emplace(operation()); })) {
-            return std::nullopt;
-        }
-        return std::move(*result);
+        // run() returns only once the operation has ended or can no longer start, so the
+        // result may live on this stack.
+        std::optional<std::invoke_result_t<Operation>> result;
+        run([&operation, &result] { result.emplace(operation()); });
+        return result;
     }
 
     // Ends the bridge now. Window thread only.

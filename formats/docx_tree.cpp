@@ -1,7 +1,6 @@
 #include "formats/docx_tree.h"
 
 #include <array>
-#include <cstring>
 
 namespace quorvane::docx {
 namespace {
@@ -61,12 +60,22 @@ std::string_view prefix_of(pugi::xml_node element)
 
 bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view local)
 {
+    if (node.type() != pugi::node_element) {
+        return false;
+    }
+    // Compared in place: names are checked far too often to measure them first.
     const char* name = node.name();
-    const std::size_t size = std::strlen(name);
-    return size == prefix.size() + local.size() &&
-           std::string_view(name, prefix.size()) == prefix &&
-           std::string_view(name + prefix.size(), local.size()) == local &&
-           node.type() == pugi::node_element;
+    for (const char c : prefix) {
+        if (*name++ != c) {
+            return false;
+        }
+    }
+    for (const char c : local) {
+        if (*name++ != c) {
+            return false;
+        }
+    }
+    return *name == '\0';
 }
 
 pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,

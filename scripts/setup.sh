@@ -9,7 +9,7 @@ required_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libgtest-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-arphic-uming fonts-noto-cjk
 )
 
 install_missing_packages() {

@@ -2,6 +2,8 @@
 // it while the untouched text keeps its runs, paragraphs and nested tables.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "formats/docx_document.h"
 #include "support/docx_fixture.h"
 

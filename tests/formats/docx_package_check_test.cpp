@@ -1,6 +1,8 @@
 // The fixture packages are valid, and the package check names each kind of breakage.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "support/docx_fixture.h"
@@ -37,6 +39,12 @@ struct BrokenPackage {
     PackageParts parts;
     const char* expected_problem;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const BrokenPackage& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PackageProblems : public ::testing::TestWithParam<BrokenPackage> {};
 

@@ -2,6 +2,8 @@
 // typed and naming the file, saves all or nothing, and no crash on damaged input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <pugixml.hpp>
 
 #include <functional>

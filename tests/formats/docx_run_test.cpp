@@ -2,6 +2,8 @@
 // writing it keeps everything that is not text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "formats/docx_document.h"
 #include "support/docx_fixture.h"
 
@@ -21,6 +23,12 @@ struct RunReading {
     const char* run_xml;
     const char* text;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const RunReading& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunTextReading : public ::testing::TestWithParam<RunReading> {};
 
@@ -97,6 +105,12 @@ struct RunWriting {
     const char* written_xml;
 };
 
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const RunWriting& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RunTextWriting : public ::testing::TestWithParam<RunWriting> {};
 
 TEST_P(RunTextWriting, ChangesOnlyTextChildren)
@@ -160,6 +174,12 @@ struct RunReplacement {
     const char* result;
     std::size_t count;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const RunReplacement& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunReplaceAll : public ::testing::TestWithParam<RunReplacement> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorvane {
 namespace {
 
@@ -10,6 +12,12 @@ struct ReferenceCase {
     std::uint32_t row;
     std::uint32_t column;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.reference;
+}
 
 class CellReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 

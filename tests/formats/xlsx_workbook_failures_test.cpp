@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -60,6 +62,12 @@ struct DamageCase {
     std::function<PackageParts()> parts;
     const char* part_in_message;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DamagedWorkbookTest : public ::testing::TestWithParam<DamageCase> {};
 

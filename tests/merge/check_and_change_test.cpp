@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +121,12 @@ struct OrderCase {
     std::string result;
     std::size_t trace_lines;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyOrder : public ::testing::TestWithParam<OrderCase> {};
 

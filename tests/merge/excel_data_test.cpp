@@ -1,6 +1,8 @@
 #include "merge/excel_data.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <xlsxwriter.h>
 
 #include <functional>
@@ -219,6 +221,12 @@ struct FailureCase {
     std::function<void(const std::string& path)> make;
     std::function<void(const std::string& path)> expect_failure;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 template <typename Failure>
 std::function<void(const std::string&)> fails_with()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorvane {
 namespace {
 
@@ -9,6 +11,12 @@ struct NumberCase {
     double number;
     const char* text;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
 

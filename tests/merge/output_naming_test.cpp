@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "merge/batch_run.h"
 
 namespace quorvane {
@@ -14,6 +16,12 @@ struct NamingCase {
     const char* stem;
     const char* output;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const NamingCase& c, std::ostream* os)
+{
+    *os << c.template_path;
+}
 
 class OutputNaming : public ::testing::TestWithParam<NamingCase> {};
 
@@ -55,6 +63,12 @@ struct NameValueCase {
     const char* name_value;
     bool acceptable;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const NameValueCase& c, std::ostream* os)
+{
+    *os << c.name_value;
+}
 
 class NameValue : public ::testing::TestWithParam<NameValueCase> {};
 

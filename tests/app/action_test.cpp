@@ -30,9 +30,8 @@
 #include "ui/initial_log_text.h"
 
 using quorvane::Action;
-using quorvane::testing::run_off_window_thread;
-
 using quorvane::testing::kInitialLog;
+using quorvane::testing::run_off_window_thread;
 
 namespace {
 

@@ -35,7 +35,6 @@
 #include "ui/initial_log_text.h"
 
 using quorvane::GUI;
-
 using quorvane::testing::kInitialLog;
 
 namespace {

@@ -194,6 +194,21 @@ TEST_F(BatchRun, NameTheFileSystemRefusesEndsTheRunAtThatRecord)
     EXPECT_EQ(result.run_log.size(), 2u);
 }
 
+TEST_F(BatchRun, OutputThatCannotBeReplacedEndsTheRunAndKeepsWhatStoodThere)
+{
+    write_table(testing::text_rows({{"oo名称oo"}, {"李四"}, {"王五"}, {"赵六"}}));
+    // A folder where the second output should go: no file can replace it.
+    std::filesystem::create_directory(dir.path() / "模板-王五.docx");
+
+    const RunResult result = run_expecting<FileAccessError>(template_path(), table_path());
+
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx", "模板.docx",
+                                                       "表.xlsx"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "模板-王五.docx"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "模板-王五.docx"));
+    EXPECT_EQ(result.run_log.size(), 2u);
+}
+
 TEST_F(BatchRun, TableFailuresEndTheRunAfterThePathLines)
 {
     const std::vector<std::string> path_lines_unset{"请选择 Excel 文件路径", template_path()};

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/xlsx_workbook.h"
+#include "formats/xlsx/workbook.h"
 #include "merge/excel_data.h"
 #include "support/zip_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 #include "merge/check_and_change.h"
 #include "merge/excel_data.h"
 

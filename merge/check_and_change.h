@@ -2,7 +2,7 @@
 // Called on the batch run's thread; touches only the document and the trace sink.
 #pragma once
 
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 #include "merge/line_sink.h"
 #include "merge/replace_dict.h"
 

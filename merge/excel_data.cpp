@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "formats/xlsx_workbook.h"
+#include "formats/xlsx/workbook.h"
 #include "merge/number_text.h"
 
 namespace quorvane {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 
 namespace quorvane {
 

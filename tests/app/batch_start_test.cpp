@@ -16,7 +16,7 @@
 #endif
 
 #include "app/action.h"
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 #include "off_thread.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"

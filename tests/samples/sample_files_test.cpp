@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "formats/errors.h"
-#include "formats/xlsx_workbook.h"
+#include "formats/xlsx/workbook.h"
 #include "merge/batch_run.h"
 #include "merge/excel_data.h"
 #include "support/package_check.h"

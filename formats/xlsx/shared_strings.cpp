@@ -1,6 +1,6 @@
-#include "formats/xlsx_shared_strings.h"
+#include "formats/xlsx/shared_strings.h"
 
-#include "formats/xlsx_xml.h"
+#include "formats/xlsx/xml.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "formats/docx_relationships.h"
+#include "formats/docx/relationships.h"
 
 #include <pugixml.hpp>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "formats/docx_parts.h"
+#include "formats/docx/parts.h"
 #include "formats/errors.h"
 
 namespace quorvane {

@@ -1,6 +1,6 @@
-#include "formats/docx_parts.h"
-#include "formats/docx_relationships.h"
-#include "formats/docx_tree.h"
+#include "formats/docx/parts.h"
+#include "formats/docx/relationships.h"
+#include "formats/docx/tree.h"
 #include "formats/errors.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 #include "formats/errors.h"
 #include "support/docx_fixture.h"
 #include "support/package_check.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx_cell_reference.h"
-#include "formats/xlsx_sheet.h"
+#include "formats/xlsx/cell_reference.h"
+#include "formats/xlsx/sheet.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "formats/docx_tree.h"
+#include "formats/docx/tree.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "formats/xlsx_cell_reference.h"
+#include "formats/xlsx/cell_reference.h"
 
 namespace quorvane {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx_package.h"
-#include "formats/xlsx_sheet.h"
+#include "formats/xlsx/package.h"
+#include "formats/xlsx/sheet.h"
 
 namespace quorvane {
 

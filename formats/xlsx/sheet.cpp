@@ -1,9 +1,9 @@
-#include "formats/xlsx_sheet.h"
+#include "formats/xlsx/sheet.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "formats/xlsx_sheet_builder.h"
+#include "formats/xlsx/sheet_builder.h"
 
 namespace quorvane {
 namespace {

@@ -1,12 +1,12 @@
-#include "formats/xlsx_workbook.h"
+#include "formats/xlsx/workbook.h"
 
 #include <map>
 #include <memory>
 
 #include "formats/errors.h"
-#include "formats/xlsx_shared_strings.h"
-#include "formats/xlsx_worksheet_reader.h"
-#include "formats/xlsx_xml.h"
+#include "formats/xlsx/shared_strings.h"
+#include "formats/xlsx/worksheet_reader.h"
+#include "formats/xlsx/xml.h"
 
 namespace quorvane {
 namespace {

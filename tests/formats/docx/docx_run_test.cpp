@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 #include "support/docx_fixture.h"
 
 namespace quorvane {

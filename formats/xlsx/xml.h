@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/xlsx_package.h"
+#include "formats/xlsx/package.h"
 
 namespace quorvane {
 

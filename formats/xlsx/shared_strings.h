@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx_package.h"
+#include "formats/xlsx/package.h"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "formats/docx_parts.h"
+#include "formats/docx/parts.h"
 
 namespace quorvane {
 namespace {

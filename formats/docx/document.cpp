@@ -1,10 +1,10 @@
-#include "formats/docx_document.h"
+#include "formats/docx/document.h"
 
 #include <stdexcept>
 
-#include "formats/docx_parts.h"
-#include "formats/docx_text_map.h"
-#include "formats/docx_tree.h"
+#include "formats/docx/parts.h"
+#include "formats/docx/text_map.h"
+#include "formats/docx/tree.h"
 #include "formats/file_system.h"
 
 namespace quorvane {

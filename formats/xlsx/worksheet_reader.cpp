@@ -1,13 +1,13 @@
-#include "formats/xlsx_worksheet_reader.h"
+#include "formats/xlsx/worksheet_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "formats/xlsx_cell_reference.h"
-#include "formats/xlsx_sheet_builder.h"
-#include "formats/xlsx_xml.h"
+#include "formats/xlsx/cell_reference.h"
+#include "formats/xlsx/sheet_builder.h"
+#include "formats/xlsx/xml.h"
 
 namespace quorvane {
 namespace {

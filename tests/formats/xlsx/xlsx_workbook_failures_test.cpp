@@ -1,4 +1,4 @@
-#include "formats/xlsx_workbook.h"
+#include "formats/xlsx/workbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formats/xlsx_xml.h"
+#include "formats/xlsx/xml.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "formats/docx_text_map.h"
+#include "formats/docx/text_map.h"
 
 #include <algorithm>
 #include <array>
 
-#include "formats/docx_tree.h"
+#include "formats/docx/tree.h"
 
 namespace quorvane::docx {
 namespace {

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
 
-#include "formats/docx_parts.h"
-#include "formats/docx_relationships.h"
-#include "formats/docx_tree.h"
+#include "formats/docx/parts.h"
+#include "formats/docx/relationships.h"
+#include "formats/docx/tree.h"
 #include "formats/errors.h"
 
 namespace quorvane {

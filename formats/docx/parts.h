@@ -57,7 +57,7 @@ struct DocxParts {
 // DamagedPackageError naming `name`.
 std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::string& name);
 
-// A new document built in code: see docx_blank.cpp for what it holds.
+// A new document built in code: see blank.cpp for what it holds.
 std::unique_ptr<DocxParts> blank_docx_package();
 
 // The package with the main part serialised from `parts.document` and every other part as

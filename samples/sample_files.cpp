@@ -1,13 +1,11 @@
 #include "samples/sample_files.h"
 
-#include <xlsxwriter.h>
-
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "formats/errors.h"
-#include "formats/file_system.h"
+#include "formats/xlsx/writer.h"
 
 namespace quorvane {
 namespace {
@@ -43,23 +41,16 @@ std::mutex& table_claim()
     return claim;
 }
 
-void write_table_to(const std::string& path, const std::string& reported_path)
+void write_table_to(const std::string& path)
 {
-    lxw_workbook* workbook = workbook_new(path.c_str());
-    if (workbook == nullptr) {
-        throw FileAccessError(reported_path + ": cannot create the workbook");
-    }
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, std::string(kSheetName).c_str());
-    for (lxw_row_t row = 0; row < kSheetTexts.size(); ++row) {
-        for (lxw_col_t column = 0; column < kSheetTexts[row].size(); ++column) {
-            const std::string text(kSheetTexts[row][column]);
-            worksheet_write_string(worksheet, row, column, text.c_str(), nullptr);
+    XlsxWriter workbook(path);
+    workbook.add_sheet(kSheetName);
+    for (std::uint32_t row = 0; row < kSheetTexts.size(); ++row) {
+        for (std::uint16_t column = 0; column < kSheetTexts[row].size(); ++column) {
+            workbook.write_text(row, column, kSheetTexts[row][column]);
         }
     }
-    const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        throw FileAccessError(reported_path + ": cannot be written (" + lxw_strerror(error) + ")");
-    }
+    workbook.close();
 }
 
 }  // namespace
@@ -102,7 +93,7 @@ void write_sample_template(const std::string& path)
 void write_sample_table(const std::string& path)
 {
     std::lock_guard claim(table_claim());
-    write_path_atomically(path, [&](const std::string& temporary) { write_table_to(temporary, path); });
+    write_table_to(path);
 }
 
 }  // namespace quorvane

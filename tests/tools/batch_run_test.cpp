@@ -1,10 +1,7 @@
 // Drives the real batch_run executable on fixtures built here.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <sstream>
-
+#include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
@@ -12,46 +9,15 @@
 namespace quorvane {
 namespace {
 
+using testing::lines_of;
+using testing::ProcessOutcome;
 using testing::TempDir;
-
-struct Outcome {
-    int exit_code;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (const char c : text) {
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return result + "'";
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 class BatchRunTool : public ::testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& arguments)
+    ProcessOutcome run(const std::vector<std::string>& arguments)
     {
-        std::string command = quoted(BATCH_RUN_EXE);
-        for (const auto& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        command += " >" + quoted(scratch.file("out")) + " 2>" + quoted(scratch.file("err"));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                testing::read_binary_file(scratch.path() / "out"),
-                testing::read_binary_file(scratch.path() / "err")};
+        return testing::run_process(BATCH_RUN_EXE, arguments, scratch);
     }
 
     void write_inputs(const std::vector<std::vector<std::string>>& rows)
@@ -77,7 +43,7 @@ TEST_F(BatchRunTool, WrongArgumentsPrintUsage)
 {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {}, {"a.docx", "b.xlsx"}, {"--log", "x.log", "a.docx"}, {"--lag", "x", "a", "b"}}) {
-        const Outcome outcome = run(arguments);
+        const ProcessOutcome outcome = run(arguments);
         EXPECT_EQ(outcome.exit_code, 2);
         EXPECT_NE(outcome.err.find("usage: batch_run --log LOGFILE TEMPLATE.docx TABLE.xlsx"),
                   std::string::npos);
@@ -90,7 +56,7 @@ TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
     const std::vector<std::string> arguments{"--log", scratch.file("run.log"),
                                              work.file("合同 模板.docx"), work.file("名单.xlsx")};
 
-    const Outcome outcome = run(arguments);
+    const ProcessOutcome outcome = run(arguments);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
@@ -114,8 +80,8 @@ TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
 TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"销售\\北京"}});
-    const Outcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
-                                 work.file("名单.xlsx")});
+    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"),
+                                        work.file("合同 模板.docx"), work.file("名单.xlsx")});
 
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_NE(outcome.err.find("销售\\北京"), std::string::npos) << outcome.err;
@@ -123,8 +89,8 @@ TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx",
                                                         "名单.xlsx"}));
 
-    const Outcome missing = run({"--log", scratch.file("other.log"), work.file("合同 模板.docx"),
-                                 "请选择 Excel 文件路径"});
+    const ProcessOutcome missing = run({"--log", scratch.file("other.log"),
+                                        work.file("合同 模板.docx"), "请选择 Excel 文件路径"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("请选择 Excel 文件路径"), std::string::npos) << missing.err;
     EXPECT_EQ(lines_of(missing.out).size(), 2u);

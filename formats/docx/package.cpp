@@ -9,10 +9,6 @@
 namespace quorvane {
 namespace {
 
-// Only the main part is compressed anew on every save; batch runs save thousands of copies,
-// so speed wins over the last few percent of size.
-constexpr zip_uint32_t main_part_deflate_level = 1;
-
 // Comments and processing instructions are kept so that a saved part loses nothing a reader
 // may rely on; whitespace-only text is kept because w:t may hold nothing but spaces. pugixml
 // never loads external entities.
@@ -53,18 +49,6 @@ std::string read_archive_entry(zip_t* archive, zip_uint64_t index, const std::st
     zip_fclose(file);
     return content;
 }
-
-class StringWriter : public pugi::xml_writer {
-public:
-    explicit StringWriter(std::string& out) : out_(out) {}
-    void write(const void* data, std::size_t size) override
-    {
-        out_.append(static_cast<const char*>(data), size);
-    }
-
-private:
-    std::string& out_;
-};
 
 }  // namespace
 
@@ -172,89 +156,6 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
         parts->archive, static_cast<zip_uint64_t>(main_entry->source_index), name, main_entry->name);
     parse_main_part(*parts);
     return parts;
-}
-
-std::string write_docx_package(const DocxParts& parts)
-{
-    std::string main_xml;
-    main_xml.reserve(parts.document_buffer.size() + parts.document_buffer.size() / 8);
-    StringWriter writer(main_xml);
-    const bool utf8 = parts.document_encoding == pugi::encoding_utf8;
-    parts.document.save(writer, "", utf8 ? pugi::format_raw : pugi::format_raw | pugi::format_write_bom,
-                        parts.document_encoding);
-
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* out = buffer != nullptr ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-    if (out == nullptr) {
-        const std::string cause = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        if (buffer != nullptr) {
-            zip_source_free(buffer);
-        }
-        throw Error(parts.name + ": cannot build the package (" + cause + ")");
-    }
-    zip_error_fini(&error);
-    zip_source_keep(buffer);
-    const auto fail = [&](const std::string& part) {
-        const std::string cause = zip_strerror(out);
-        zip_discard(out);
-        zip_source_free(buffer);
-        throw Error(parts.name + ": cannot build the package (" + part + ": " + cause + ")");
-    };
-
-    for (const DocxParts::Entry& entry : parts.entries) {
-        if (entry.name.ends_with('/')) {
-            if (zip_dir_add(out, entry.name.c_str(), ZIP_FL_ENC_UTF_8) < 0) {
-                fail(entry.name);
-            }
-            continue;
-        }
-        zip_source_t* source = nullptr;
-        if (entry.is_main) {
-            source = zip_source_buffer(out, main_xml.data(), main_xml.size(), 0);
-        } else if (entry.source_index >= 0) {
-            // The stored, compressed bytes go over as they are: no inflate, no deflate.
-            source = zip_source_zip(out, parts.archive, static_cast<zip_uint64_t>(entry.source_index),
-                                    ZIP_FL_COMPRESSED, 0, -1);
-        } else {
-            source = zip_source_buffer(out, entry.bytes.data(), entry.bytes.size(), 0);
-        }
-        if (source == nullptr) {
-            fail(entry.name);
-        }
-        const zip_int64_t index = zip_file_add(out, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            fail(entry.name);
-        }
-        if (entry.source_index < 0 || entry.is_main) {
-            const auto level = entry.is_main ? main_part_deflate_level : 0;
-            zip_set_file_compression(out, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, level);
-        }
-    }
-    if (zip_close(out) < 0) {
-        fail("closing");
-    }
-
-    std::string bytes;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(buffer);
-        zip_source_seek(buffer, 0, SEEK_SET);
-        bytes.resize(static_cast<std::size_t>(std::max<zip_int64_t>(size, 0)));
-        const zip_int64_t read = zip_source_read(buffer, bytes.data(), bytes.size());
-        zip_source_close(buffer);
-        if (read != size) {
-            bytes.clear();
-        }
-    }
-    zip_source_free(buffer);
-    if (bytes.empty()) {
-        throw Error(parts.name + ": cannot build the package (the written package cannot be read back)");
-    }
-    return bytes;
 }
 
 }  // namespace quorvane

@@ -1,0 +1,25 @@
+// Reads a replacement table the way the batch run does and prints its record count: the
+// speed script times it and takes its peak memory.
+//
+//   read_table TABLE.xlsx
+#include <cstdio>
+#include <exception>
+
+#include "merge/batch_run.h"
+#include "merge/excel_data.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: read_table TABLE.xlsx\n", stderr);
+        return 2;
+    }
+    try {
+        const auto records = quorvane::getExcelData(argv[1], quorvane::kSheetName);
+        std::printf("%zu\n", records.size());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}

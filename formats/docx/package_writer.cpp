@@ -1,0 +1,123 @@
+#include "formats/docx/package_writer.h"
+
+#include "formats/errors.h"
+#include "formats/package/zip_writer.h"
+
+namespace quorvane {
+namespace {
+
+// Only the main part is compressed anew on every save; batch runs save thousands of copies,
+// so speed wins over the last few percent of size.
+constexpr int kMainPartDeflateLevel = 1;
+// Parts made in memory (a new document's) are written once: zlib's usual level.
+constexpr int kFreshPartDeflateLevel = 6;
+
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out) : out_(out) {}
+    void write(const void* data, std::size_t size) override
+    {
+        out_.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& out_;
+};
+
+// The entry's compressed bytes as the archive stores them, with what a copy must state.
+void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document,
+                 std::uint16_t& method, std::uint32_t& crc32, std::uint64_t& size,
+                 std::string& bytes)
+{
+    const auto fail = [&](const std::string& cause) {
+        const char* name = zip_get_name(archive, index, 0);
+        throw Error(document + ": cannot build the package (" + (name != nullptr ? name : "?") +
+                    ": " + cause + ")");
+    };
+    zip_stat_t stat;
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & needed) != needed) {
+        fail(zip_strerror(archive));
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
+        fail("the part is encrypted");
+    }
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (file == nullptr) {
+        fail(zip_strerror(archive));
+    }
+    bytes.resize(static_cast<std::size_t>(stat.comp_size));
+    const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
+    const std::string cause = read < 0 ? zip_file_strerror(file) : "the part ends early";
+    zip_fclose(file);
+    if (read != static_cast<zip_int64_t>(bytes.size())) {
+        fail(cause);
+    }
+    method = static_cast<std::uint16_t>(stat.comp_method);
+    crc32 = stat.crc;
+    size = stat.size;
+}
+
+}  // namespace
+
+std::string write_docx_package(const DocxParts& parts)
+{
+    return DocxPackageWriter(parts).write(main_part_text(parts));
+}
+
+std::string main_part_text(const DocxParts& parts)
+{
+    std::string text;
+    text.reserve(parts.document_buffer.size() + parts.document_buffer.size() / 8);
+    StringWriter writer(text);
+    const bool utf8 = parts.document_encoding == pugi::encoding_utf8;
+    parts.document.save(writer, "", utf8 ? pugi::format_raw : pugi::format_raw | pugi::format_write_bom,
+                        parts.document_encoding);
+    return text;
+}
+
+DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
+{
+    parts_.reserve(parts.entries.size());
+    for (const DocxParts::Entry& entry : parts.entries) {
+        Part part{Part::Kind::stored, entry.name, 0, 0, 0, {}};
+        if (entry.name.ends_with('/')) {
+            part.kind = Part::Kind::folder;
+        } else if (entry.is_main) {
+            part.kind = Part::Kind::main;
+        } else if (entry.source_index >= 0) {
+            read_stored(parts.archive, static_cast<zip_uint64_t>(entry.source_index), parts.name,
+                        part.method, part.crc32, part.size, part.bytes);
+        } else {
+            part.kind = Part::Kind::fresh;
+            part.bytes = entry.bytes;
+        }
+        stored_bytes_ += part.bytes.size() + part.name.size();
+        parts_.push_back(std::move(part));
+    }
+}
+
+std::string DocxPackageWriter::write(std::string_view main_part) const
+{
+    ZipWriter zip(name_, stored_bytes_ + main_part.size() / 2);
+    for (const Part& part : parts_) {
+        switch (part.kind) {
+        case Part::Kind::folder:
+            zip.add_folder(part.name);
+            break;
+        case Part::Kind::main:
+            zip.add_deflated(part.name, main_part, kMainPartDeflateLevel);
+            break;
+        case Part::Kind::stored:
+            zip.add_copied({part.name, part.method, part.crc32, part.size, part.bytes});
+            break;
+        case Part::Kind::fresh:
+            zip.add_deflated(part.name, part.bytes, kFreshPartDeflateLevel);
+            break;
+        }
+    }
+    return zip.finish();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,43 @@
+// Writing a .docx package: the main part from its text, every other part copied as the
+// source package stores it, compressed bytes and all. Same thread rules as DocxDocument.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/docx/parts.h"
+
+namespace quorvane {
+
+// The main part's text as it is saved: in the encoding it was read in, with no indentation.
+std::string main_part_text(const DocxParts& parts);
+
+// Every part of `parts` but the main one, read once as stored, so that any number of
+// packages can be written around new main parts without reading the source again.
+class DocxPackageWriter {
+public:
+    // Throws Error naming the document when a part cannot be read as stored.
+    explicit DocxPackageWriter(const DocxParts& parts);
+
+    // The package with `main_part` (already in its encoding) as the main part.
+    // Throws Error when it cannot be built.
+    std::string write(std::string_view main_part) const;
+
+private:
+    struct Part {
+        enum class Kind { folder, main, stored, fresh } kind;
+        std::string name;
+        std::uint16_t method = 0;
+        std::uint32_t crc32 = 0;
+        std::uint64_t size = 0;
+        // Stored: the compressed bytes; fresh: the part's content, compressed on writing.
+        std::string bytes;
+    };
+
+    std::string name_;
+    std::vector<Part> parts_;
+    std::size_t stored_bytes_ = 0;
+};
+
+}  // namespace quorvane

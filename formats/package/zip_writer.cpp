@@ -1,0 +1,214 @@
+#include "formats/package/zip_writer.h"
+
+#include <libdeflate.h>
+
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "formats/errors.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::uint16_t kVersionNeeded = 20;
+// Unix, zip 2.0: readers take the external attributes below as Unix modes.
+constexpr std::uint16_t kVersionMadeBy = 3 << 8 | 20;
+constexpr std::uint32_t kFileAttributes = 0100644u << 16;
+constexpr std::uint32_t kFolderAttributes = (040755u << 16) | 0x10;
+// The name is UTF-8.
+constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
+// 1980-01-01 00:00 in MS-DOS form.
+constexpr std::uint16_t kFixedTime = 0;
+constexpr std::uint16_t kFixedDate = 1 << 5 | 1;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
+
+void put16(std::string& out, std::uint16_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    put16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+    put16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+void patch32(std::string& out, std::size_t at, std::uint32_t value)
+{
+    for (int byte = 0; byte < 4; ++byte) {
+        out[at + static_cast<std::size_t>(byte)] = static_cast<char>(value >> (8 * byte) & 0xFF);
+    }
+}
+
+std::uint16_t name_flags(std::string_view name)
+{
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return kUtf8NameFlag;
+        }
+    }
+    return 0;
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// A compressor holds some hundreds of kilobytes of tables: each thread keeps one per level
+// instead of setting one up for every package.
+libdeflate_compressor& compressor_for(int level)
+{
+    constexpr int kLevels = 13;
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[kLevels];
+    auto& compressor = compressors[level];
+    if (!compressor) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        if (!compressor) {
+            throw std::bad_alloc();
+        }
+    }
+    return *compressor;
+}
+
+}  // namespace
+
+ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
+    : package_name_(std::move(package_name))
+{
+    bytes_.reserve(expected_size);
+}
+
+void ZipWriter::refuse(std::string_view name, std::string_view cause) const
+{
+    throw Error(package_name_ + ": cannot build the package (" + std::string(name) + ": " +
+                std::string(cause) + ")");
+}
+
+std::size_t ZipWriter::start_entry(std::string_view name)
+{
+    if (entry_count_ == kMaxEntries) {
+        refuse(name, "more entries than a zip without zip64 records can hold");
+    }
+    if (name.empty() || name.size() > std::numeric_limits<std::uint16_t>::max()) {
+        refuse(name, "no name a zip can hold");
+    }
+    const std::size_t offset = bytes_.size();
+    if (offset > kMaxSize) {
+        refuse(name, "the package passes 4 GiB");
+    }
+    put32(bytes_, kLocalHeaderSignature);
+    put16(bytes_, kVersionNeeded);
+    put16(bytes_, name_flags(name));
+    put16(bytes_, 0);  // method
+    put16(bytes_, kFixedTime);
+    put16(bytes_, kFixedDate);
+    put32(bytes_, 0);  // CRC-32
+    put32(bytes_, 0);  // compressed size
+    put32(bytes_, 0);  // size
+    put16(bytes_, static_cast<std::uint16_t>(name.size()));
+    put16(bytes_, 0);  // extra field length
+    bytes_.append(name);
+    return offset;
+}
+
+void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32,
+                          std::uint64_t size, std::uint64_t compressed_size, std::size_t header_offset)
+{
+    if (size > kMaxSize || compressed_size > kMaxSize) {
+        refuse(name, "the entry passes 4 GiB");
+    }
+    bytes_[header_offset + 8] = static_cast<char>(method & 0xFF);
+    bytes_[header_offset + 9] = static_cast<char>(method >> 8);
+    patch32(bytes_, header_offset + 14, crc32);
+    patch32(bytes_, header_offset + 18, static_cast<std::uint32_t>(compressed_size));
+    patch32(bytes_, header_offset + 22, static_cast<std::uint32_t>(size));
+
+    put32(directory_, kCentralHeaderSignature);
+    put16(directory_, kVersionMadeBy);
+    put16(directory_, kVersionNeeded);
+    put16(directory_, name_flags(name));
+    put16(directory_, method);
+    put16(directory_, kFixedTime);
+    put16(directory_, kFixedDate);
+    put32(directory_, crc32);
+    put32(directory_, static_cast<std::uint32_t>(compressed_size));
+    put32(directory_, static_cast<std::uint32_t>(size));
+    put16(directory_, static_cast<std::uint16_t>(name.size()));
+    put16(directory_, 0);  // extra field length
+    put16(directory_, 0);  // comment length
+    put16(directory_, 0);  // disk number
+    put16(directory_, 0);  // internal attributes
+    put32(directory_, name.ends_with('/') ? kFolderAttributes : kFileAttributes);
+    put32(directory_, static_cast<std::uint32_t>(header_offset));
+    directory_.append(name);
+    ++entry_count_;
+}
+
+void ZipWriter::add_deflated(std::string_view name, std::string_view content, int level)
+{
+    if (level < 0 || level > 12) {
+        refuse(name, "no such compression level");
+    }
+    if (content.size() > kMaxSize) {
+        refuse(name, "the entry passes 4 GiB");
+    }
+    const std::size_t header = start_entry(name);
+    libdeflate_compressor& compressor = compressor_for(level);
+    const std::size_t data = bytes_.size();
+    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
+    bytes_.resize(data + bound);
+    const std::size_t compressed = libdeflate_deflate_compress(&compressor, content.data(),
+                                                               content.size(), bytes_.data() + data, bound);
+    if (compressed == 0) {
+        refuse(name, "deflate found no room for its output");
+    }
+    bytes_.resize(data + compressed);
+    const auto crc32 = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
+    add_entry(name, kDeflated, crc32, content.size(), compressed, header);
+}
+
+void ZipWriter::add_copied(const StoredEntry& entry)
+{
+    const std::size_t header = start_entry(entry.name);
+    bytes_.append(entry.compressed);
+    add_entry(entry.name, entry.method, entry.crc32, entry.size, entry.compressed.size(), header);
+}
+
+void ZipWriter::add_folder(std::string_view name)
+{
+    const std::size_t header = start_entry(name);
+    add_entry(name, 0, 0, 0, 0, header);
+}
+
+std::string ZipWriter::finish()
+{
+    const std::size_t directory_offset = bytes_.size();
+    if (directory_offset > kMaxSize || directory_.size() > kMaxSize - directory_offset) {
+        refuse("central directory", "the package passes 4 GiB");
+    }
+    bytes_.reserve(bytes_.size() + directory_.size() + 22);
+    bytes_.append(directory_);
+    put32(bytes_, kEndSignature);
+    put16(bytes_, 0);  // this disk
+    put16(bytes_, 0);  // disk of the central directory
+    put16(bytes_, static_cast<std::uint16_t>(entry_count_));
+    put16(bytes_, static_cast<std::uint16_t>(entry_count_));
+    put32(bytes_, static_cast<std::uint32_t>(directory_.size()));
+    put32(bytes_, static_cast<std::uint32_t>(directory_offset));
+    put16(bytes_, 0);  // comment length
+    std::string package = std::move(bytes_);
+    bytes_.clear();
+    directory_.clear();
+    entry_count_ = 0;
+    return package;
+}
+
+}  // namespace quorvane

@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include "formats/package/package.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +30,6 @@ struct DocxParts {
     DocxParts() = default;
     DocxParts(const DocxParts&) = delete;
     DocxParts& operator=(const DocxParts&) = delete;
-    ~DocxParts();
 
     // The part's content, from the source package or from memory; nullopt when there is no
     // such part. Throws DamagedPackageError when it cannot be read.
@@ -39,8 +40,8 @@ struct DocxParts {
 
     // Names the document in failure messages: its path, or what stands for a new document.
     std::string name;
-    // The package the document was read from; `archive` reads it in place.
-    std::string package_bytes;
+    // The package the document was read from, none for a new document; `archive` is its zip.
+    std::optional<Package> package;
     zip_t* archive = nullptr;
     std::vector<Entry> entries;
     std::string main_part;

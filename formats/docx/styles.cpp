@@ -1,7 +1,9 @@
 #include "formats/docx/parts.h"
-#include "formats/docx/relationships.h"
 #include "formats/docx/tree.h"
 #include "formats/errors.h"
+#include "formats/package/part_name.h"
+#include "formats/package/relationships.h"
+#include "formats/package/xml_part.h"
 
 namespace quorvane {
 
@@ -12,18 +14,15 @@ std::string DocxParts::table_style_id(std::string_view style_name)
                                   std::string(style_name) + "\"");
     };
     if (!styles) {
-        const auto styles_part = related_part(*this, main_part, "styles");
+        const auto rels = read_part(relationships_part_of(main_part));
+        const auto styles_part =
+            rels ? related_part(parse_relationships(*rels, main_part, name), "styles") : std::nullopt;
         const auto bytes = styles_part ? read_part(*styles_part) : std::nullopt;
         if (!bytes) {
             throw not_found();
         }
         auto parsed = std::make_unique<pugi::xml_document>();
-        const auto result = parsed->load_buffer(bytes->data(), bytes->size());
-        if (!result) {
-            throw DamagedPackageError(name + ": part " + *styles_part + " is not well-formed XML (" +
-                                      result.description() + " at offset " +
-                                      std::to_string(result.offset) + ")");
-        }
+        parse_part_xml(*parsed, *bytes, pugi::parse_default, name, *styles_part);
         styles = std::move(parsed);
     }
     const pugi::xml_node root = styles->document_element();

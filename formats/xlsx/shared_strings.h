@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx/package.h"
+#include "formats/package/package.h"
 
 namespace quorvane {
 
 // The text of every string item of the part `part`, in order, as string_item_text reads them.
 // Throws DamagedPackageError when the part is missing or not well-formed.
-std::vector<std::string> read_shared_strings(const XlsxPackage& package, std::string_view part);
+std::vector<std::string> read_shared_strings(const Package& package, std::string_view part);
 
 }  // namespace quorvane

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "formats/errors.h"
+#include "formats/package/part_name.h"
+#include "formats/package/relationships.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/worksheet_reader.h"
 #include "formats/xlsx/xml.h"
@@ -11,64 +13,25 @@
 namespace quorvane {
 namespace {
 
-constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
-constexpr std::string_view kWorkbookRelationshipsPart = "xl/_rels/workbook.xml.rels";
-constexpr std::string_view kWorkbookFolder = "xl/";
-
-// The part a relationship target names: relative to the workbook's folder, or, with a leading
-// "/", to the package root; "." and ".." segments are resolved.
-std::string resolve_target(std::string_view target)
-{
-    std::string joined = target.starts_with('/') ? std::string(target.substr(1))
-                                                 : std::string(kWorkbookFolder) + std::string(target);
-    std::vector<std::string_view> segments;
-    std::string_view rest = joined;
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view segment = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        if (segment == "..") {
-            if (!segments.empty()) {
-                segments.pop_back();
-            }
-        } else if (!segment.empty() && segment != ".") {
-            segments.push_back(segment);
-        }
-    }
-    std::string part;
-    for (const auto segment : segments) {
-        part += part.empty() ? "" : "/";
-        part += segment;
-    }
-    return part;
-}
-
-struct Relationships {
+struct WorkbookRelationships {
     std::map<std::string, std::string, std::less<>> parts_by_id;
     std::string shared_strings_part;
 };
 
-Relationships read_relationships(const XlsxPackage& package)
+WorkbookRelationships read_relationships(const Package& package, std::string_view workbook_part)
 {
-    const auto document = parse_part(package, kWorkbookRelationshipsPart);
-    Relationships relationships;
-    for (const pugi::xml_node relationship : document.document_element().children()) {
-        if (relationship.type() != pugi::node_element || local_name(relationship) != "Relationship") {
+    const std::string rels_part = relationships_part_of(workbook_part);
+    WorkbookRelationships relationships;
+    for (Relationship& relationship :
+         parse_relationships(package.read(rels_part), workbook_part, package.name())) {
+        if (relationship.target_part.empty() || relationship.id.empty()) {
             continue;
         }
-        const char* mode = attribute_value(relationship, "TargetMode");
-        const char* id = attribute_value(relationship, "Id");
-        const char* target = attribute_value(relationship, "Target");
-        if ((mode != nullptr && std::string_view(mode) == "External") || id == nullptr ||
-            target == nullptr) {
-            continue;
+        if (has_type(relationship, "sharedStrings")) {
+            relationships.shared_strings_part = relationship.target_part;
         }
-        const std::string part = resolve_target(target);
-        const char* type = attribute_value(relationship, "Type");
-        if (type != nullptr && std::string_view(type).ends_with("/sharedStrings")) {
-            relationships.shared_strings_part = part;
-        }
-        relationships.parts_by_id.emplace(id, part);
+        relationships.parts_by_id.emplace(std::move(relationship.id),
+                                          std::move(relationship.target_part));
     }
     return relationships;
 }
@@ -86,18 +49,19 @@ const char* relationship_id(const pugi::xml_node& sheet)
 
 }  // namespace
 
-XlsxWorkbook::XlsxWorkbook(XlsxPackage package, std::vector<SheetEntry> sheets,
-                           std::string shared_strings)
-    : package_(std::move(package)), sheets_(std::move(sheets)),
+XlsxWorkbook::XlsxWorkbook(Package package, std::string workbook_part,
+                           std::vector<SheetEntry> sheets, std::string shared_strings)
+    : package_(std::move(package)), workbook_part_(std::move(workbook_part)), sheets_(std::move(sheets)),
       shared_strings_part_(std::move(shared_strings))
 {
 }
 
 XlsxWorkbook XlsxWorkbook::open(const std::string& path)
 {
-    XlsxPackage package = XlsxPackage::open(path);
-    const auto workbook = parse_part(package, kWorkbookPart);
-    Relationships relationships = read_relationships(package);
+    Package package = Package::open(path, "an .xlsx workbook");
+    std::string workbook_part = main_part_of(package);
+    const auto workbook = parse_part(package, workbook_part);
+    WorkbookRelationships relationships = read_relationships(package, workbook_part);
 
     std::vector<SheetEntry> sheets;
     const pugi::xml_node sheet_list = child_named(workbook.document_element(), "sheets");
@@ -107,7 +71,7 @@ XlsxWorkbook XlsxWorkbook::open(const std::string& path)
         }
         const char* name = attribute_value(sheet, "name");
         if (name == nullptr) {
-            package.fail(kWorkbookPart, "a sheet has no name");
+            package.fail(workbook_part, "a sheet has no name");
         }
         SheetEntry entry{name, {}};
         if (const char* id = relationship_id(sheet)) {
@@ -118,7 +82,7 @@ XlsxWorkbook XlsxWorkbook::open(const std::string& path)
         }
         sheets.push_back(std::move(entry));
     }
-    return XlsxWorkbook(std::move(package), std::move(sheets),
+    return XlsxWorkbook(std::move(package), std::move(workbook_part), std::move(sheets),
                         std::move(relationships.shared_strings_part));
 }
 
@@ -138,7 +102,7 @@ XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
             continue;
         }
         if (sheet.part.empty()) {
-            package_.fail(kWorkbookRelationshipsPart,
+            package_.fail(relationships_part_of(workbook_part_),
                           "no worksheet part for sheet \"" + sheet.name + "\"");
         }
         auto shared_strings = std::make_shared<const std::vector<std::string>>(
@@ -146,7 +110,7 @@ XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
                                          : read_shared_strings(package_, shared_strings_part_));
         return read_worksheet(package_, sheet.part, std::move(shared_strings));
     }
-    throw SheetNotFoundError(package_.path() + ": no sheet named \"" + std::string(name) + "\"");
+    throw SheetNotFoundError(package_.name() + ": no sheet named \"" + std::string(name) + "\"");
 }
 
 }  // namespace quorvane

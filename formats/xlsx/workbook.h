@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx/package.h"
+#include "formats/package/package.h"
 #include "formats/xlsx/sheet.h"
 
 namespace quorvane {
@@ -34,9 +34,11 @@ private:
         std::string part;  // empty when the sheet's relationship is missing
     };
 
-    XlsxWorkbook(XlsxPackage package, std::vector<SheetEntry> sheets, std::string shared_strings);
+    XlsxWorkbook(Package package, std::string workbook_part, std::vector<SheetEntry> sheets,
+                 std::string shared_strings);
 
-    XlsxPackage package_;
+    Package package_;
+    std::string workbook_part_;
     std::vector<SheetEntry> sheets_;
     std::string shared_strings_part_;  // empty when the workbook has no shared string table
 };

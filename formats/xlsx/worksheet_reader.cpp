@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "formats/package/limits.h"
 #include "formats/xlsx/cell_reference.h"
 #include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane {
 namespace {
+
+// The sheet addresses its own texts with 32-bit offsets; they come from one part.
+static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
 
 std::string_view trimmed(std::string_view text)
 {
@@ -24,7 +28,7 @@ std::string_view trimmed(std::string_view text)
 
 class WorksheetReader {
 public:
-    WorksheetReader(const XlsxPackage& package, std::string_view part,
+    WorksheetReader(const Package& package, std::string_view part,
                     std::shared_ptr<const std::vector<std::string>> shared_strings)
         : package_(package), part_(part), shared_count_(shared_strings->size()),
           builder_(std::move(shared_strings))
@@ -141,7 +145,7 @@ private:
         package_.fail(part_, "cell " + cell_reference_text(position) + " " + cause);
     }
 
-    const XlsxPackage& package_;
+    const Package& package_;
     std::string_view part_;
     std::size_t shared_count_;
     XlsxSheetBuilder builder_;
@@ -152,16 +156,11 @@ private:
 
 }  // namespace
 
-XlsxSheet read_worksheet(const XlsxPackage& package, std::string_view part,
+XlsxSheet read_worksheet(const Package& package, std::string_view part,
                          std::shared_ptr<const std::vector<std::string>> shared_strings)
 {
-    std::string xml = package.read_part(part);
-    // The sheet addresses its own texts with 32-bit offsets.
-    if (xml.size() > std::numeric_limits<std::uint32_t>::max()) {
-        package.fail(part, "the part is larger than a sheet can be");
-    }
     WorksheetReader reader(package, part, std::move(shared_strings));
-    parse_in_batches(package, part, xml, "sheetData", 1, [&](const pugi::xml_node& batch) {
+    parse_in_batches(package, part, "sheetData", 1, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node row : batch.children()) {
             if (row.type() == pugi::node_element && local_name(row) == "row") {
                 reader.read_row(row);

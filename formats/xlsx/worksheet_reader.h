@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/xlsx/package.h"
+#include "formats/package/package.h"
 #include "formats/xlsx/sheet.h"
 
 namespace quorvane {
@@ -16,7 +16,7 @@ namespace quorvane {
 // cell without a reference follows the cell before it in its row. Text cells may index
 // `shared_strings`. Throws DamagedPackageError when the part is missing, not well-formed, or
 // holds a value that is not what its cell type promises.
-XlsxSheet read_worksheet(const XlsxPackage& package, std::string_view part,
+XlsxSheet read_worksheet(const Package& package, std::string_view part,
                          std::shared_ptr<const std::vector<std::string>> shared_strings);
 
 }  // namespace quorvane

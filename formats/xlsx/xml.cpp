@@ -1,6 +1,10 @@
 #include "formats/xlsx/xml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "formats/package/xml_part.h"
 
 namespace quorvane {
 namespace {
@@ -14,18 +18,52 @@ constexpr unsigned kParseOptions =
 
 constexpr std::size_t kBatchBytes = 1 << 20;
 
-[[noreturn]] void fail_parse(const XlsxPackage& package, std::string_view part,
-                             const pugi::xml_parse_result& result, std::size_t offset_base)
+std::string_view without_prefix(std::string_view name)
 {
-    package.fail(part, std::string("not well-formed XML (") + result.description() +
-                           " at offset " + std::to_string(offset_base + result.offset) + ")");
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// Markup of a part as a flat sequence of tags, just enough to find element boundaries.
-// pugixml checks everything else when the pieces are parsed.
-class TagScanner {
+// Reads a part as it streams in, as a flat sequence of tags: just enough to find element
+// boundaries, so that the content of one container element can go out in batches of whole
+// children while everything else is kept to be checked as one small document. pugixml checks
+// everything else when the pieces are parsed. Offsets in messages count from the part's start.
+class BatchReader {
 public:
+    BatchReader(const Package& package, std::string_view part, std::string_view container,
+                int container_depth, const std::function<void(const pugi::xml_node& batch)>& take_batch)
+        : package_(package), part_(part), container_(container),
+          container_depth_(container_depth), take_batch_(take_batch)
+    {
+    }
+
+    void feed(std::string_view chunk)
+    {
+        buffer_.append(chunk);
+        scan(false);
+    }
+
+    // The part has ended: checks what lies outside the container and parses it into `outer`.
+    void finish(pugi::xml_document& outer)
+    {
+        scan(true);
+        if (phase_ == Phase::Inside) {
+            fail("the part ends inside <" + std::string(container_) + ">");
+        }
+        outer_.append(buffer_);
+        auto result = outer.load_buffer(outer_.data(), outer_.size(), kParseOptions,
+                                        pugi::encoding_utf8);
+        if (!result) {
+            if (static_cast<std::size_t>(result.offset) >= content_begin_) {
+                result.offset += static_cast<std::ptrdiff_t>(content_end_ - content_begin_);
+            }
+            fail_part_xml(package_.name(), part_, result, 0);
+        }
+    }
+
+private:
     enum class Kind { Start, End, Empty, Other };
+    enum class Phase { Before, Inside, After };
     struct Tag {
         Kind kind = Kind::Other;
         std::size_t begin = 0;
@@ -33,201 +71,223 @@ public:
         std::string_view name;
     };
 
-    TagScanner(const XlsxPackage& package, std::string_view part, std::string_view xml)
-        : package_(package), part_(part), xml_(xml)
+    [[noreturn]] void fail(const std::string& cause) const
     {
+        package_.fail(part_, "not well-formed XML (" + cause + ")");
     }
 
-    // The next tag, or false at the end of the text.
-    bool next(Tag& tag)
+    void scan(bool at_end)
     {
-        const std::size_t begin = xml_.find('<', position_);
-        if (begin == std::string_view::npos) {
-            position_ = xml_.size();
+        Tag tag;
+        while (next_tag(tag, at_end)) {
+            const bool opens = tag.kind == Kind::Start || tag.kind == Kind::Empty;
+            if (phase_ == Phase::Before) {
+                if (opens && depth_ == container_depth_ && !container_.empty() &&
+                    without_prefix(tag.name) == container_) {
+                    content_begin_ = base_ + tag.end;
+                    keep_outside(tag.end);
+                    if (tag.kind == Kind::Empty) {
+                        content_end_ = content_begin_;
+                        phase_ = Phase::After;
+                    } else {
+                        phase_ = Phase::Inside;
+                    }
+                } else if (tag.kind == Kind::Start) {
+                    ++depth_;
+                } else if (tag.kind == Kind::End) {
+                    --depth_;
+                }
+            } else if (phase_ == Phase::Inside) {
+                if (tag.kind == Kind::Start) {
+                    ++depth_in_content_;
+                } else if (tag.kind == Kind::End) {
+                    if (depth_in_content_ == 0) {
+                        take_batch(tag.begin);
+                        content_end_ = base_;
+                        phase_ = Phase::After;
+                    } else if (--depth_in_content_ == 0 && tag.end >= kBatchBytes) {
+                        take_batch(tag.end);
+                    }
+                }
+            }
+        }
+        if (phase_ != Phase::Inside) {
+            keep_outside(position_);
+        }
+        if (at_end && position_ < buffer_.size()) {
+            fail("unclosed markup at offset " + std::to_string(base_ + position_));
+        }
+    }
+
+    // Parses the content [0, end) of the buffer as a batch and drops it.
+    void take_batch(std::size_t end)
+    {
+        if (end > 0) {
+            pugi::xml_document batch;
+            const auto result = batch.load_buffer_inplace(buffer_.data(), end,
+                                                          kParseOptions | pugi::parse_fragment,
+                                                          pugi::encoding_utf8);
+            if (!result) {
+                fail_part_xml(package_.name(), part_, result, base_);
+            }
+            take_batch_(batch);
+        }
+        drop_front(end);
+    }
+
+    // Moves [0, end) of the buffer to what is checked as one document at the end.
+    void keep_outside(std::size_t end)
+    {
+        outer_.append(buffer_, 0, end);
+        drop_front(end);
+    }
+
+    void drop_front(std::size_t count)
+    {
+        buffer_.erase(0, count);
+        base_ += count;
+        position_ -= count;
+        if (pending_ != std::string::npos) {
+            pending_ -= count;
+            resume_ -= count;
+        }
+    }
+
+    // The next whole tag at or after position_; false when the buffer ends first, leaving
+    // position_ at the unfinished tag so that it is scanned again with more bytes.
+    bool next_tag(Tag& tag, bool at_end)
+    {
+        const std::size_t begin = buffer_.find('<', position_);
+        if (begin == std::string::npos) {
+            position_ = buffer_.size();
+            return false;
+        }
+        position_ = begin;
+        const std::string_view rest = std::string_view(buffer_).substr(begin);
+        // The longest opening to tell kinds apart is "<![CDATA[".
+        if (rest.size() < 9 && !at_end) {
             return false;
         }
         tag = Tag{};
         tag.begin = begin;
-        const std::string_view rest = xml_.substr(begin);
+        std::optional<std::size_t> end;
         if (rest.starts_with("<!--")) {
-            tag.end = end_of(begin, "-->");
+            end = end_of(begin, "-->");
         } else if (rest.starts_with("<![CDATA[")) {
-            tag.end = end_of(begin, "]]>");
+            end = end_of(begin, "]]>");
         } else if (rest.starts_with("<?")) {
-            tag.end = end_of(begin, "?>");
+            end = end_of(begin, "?>");
         } else if (rest.starts_with("<!")) {
             // Package parts may not carry a document type declaration.
             package_.fail(part_, "document type declarations are not allowed (offset " +
-                                     std::to_string(begin) + ")");
+                                     std::to_string(base_ + begin) + ")");
         } else if (rest.starts_with("</")) {
+            end = end_of(begin, ">");
             tag.kind = Kind::End;
-            tag.end = end_of(begin, ">");
-            tag.name = name_at(begin + 2);
         } else {
-            tag.end = end_of_start_tag(begin);
-            tag.kind = xml_[tag.end - 2] == '/' ? Kind::Empty : Kind::Start;
-            tag.name = name_at(begin + 1);
+            end = end_of_start_tag(begin);
+            tag.kind = Kind::Start;
+        }
+        if (!end) {
+            return false;
+        }
+        tag.end = *end;
+        if (tag.kind == Kind::Start && buffer_[tag.end - 2] == '/') {
+            tag.kind = Kind::Empty;
+        }
+        if (tag.kind != Kind::Other) {
+            tag.name = name_at(begin + (tag.kind == Kind::End ? 2 : 1), tag.end);
         }
         position_ = tag.end;
         return true;
     }
 
-    [[noreturn]] void fail(std::string_view cause) const
+    std::optional<std::size_t> end_of(std::size_t begin, std::string_view terminator)
     {
-        package_.fail(part_, "not well-formed XML (" + std::string(cause) + ")");
-    }
-
-private:
-    std::size_t end_of(std::size_t begin, std::string_view terminator) const
-    {
-        const std::size_t found = xml_.find(terminator, begin + 1);
-        if (found == std::string_view::npos) {
-            fail("unclosed markup at offset " + std::to_string(begin));
+        const std::size_t from = pending_ == begin ? resume_ : begin + 1;
+        const std::size_t found = buffer_.find(terminator, from);
+        if (found == std::string::npos) {
+            pending_ = begin;
+            resume_ = std::max(from, buffer_.size() - std::min(buffer_.size(), terminator.size() - 1));
+            return std::nullopt;
         }
+        pending_ = std::string::npos;
         return found + terminator.size();
     }
 
     // Attribute values may hold ">" in quotes.
-    std::size_t end_of_start_tag(std::size_t begin) const
+    std::optional<std::size_t> end_of_start_tag(std::size_t begin)
     {
-        for (std::size_t at = begin + 1; at < xml_.size(); ++at) {
-            const char c = xml_[at];
-            if (c == '"' || c == '\'') {
-                at = xml_.find(c, at + 1);
-                if (at == std::string_view::npos) {
-                    break;
-                }
+        std::size_t at = pending_ == begin ? resume_ : begin + 1;
+        char quote = pending_ == begin ? quote_ : '\0';
+        for (; at < buffer_.size(); ++at) {
+            const char c = buffer_[at];
+            if (quote != '\0') {
+                quote = c == quote ? '\0' : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
             } else if (c == '>') {
+                pending_ = std::string::npos;
                 return at + 1;
             }
         }
-        fail("unclosed tag at offset " + std::to_string(begin));
+        pending_ = begin;
+        resume_ = at;
+        quote_ = quote;
+        return std::nullopt;
     }
 
-    std::string_view name_at(std::size_t begin) const
+    std::string_view name_at(std::size_t begin, std::size_t end) const
     {
-        std::size_t end = begin;
-        while (end < xml_.size() && std::strchr(" \t\r\n/>", xml_[end]) == nullptr) {
-            ++end;
+        std::size_t stop = begin;
+        while (stop < end && std::strchr(" \t\r\n/>", buffer_[stop]) == nullptr) {
+            ++stop;
         }
-        return xml_.substr(begin, end - begin);
+        return std::string_view(buffer_).substr(begin, stop - begin);
     }
 
-    const XlsxPackage& package_;
+    const Package& package_;
     std::string_view part_;
-    std::string_view xml_;
+    std::string_view container_;
+    int container_depth_;
+    const std::function<void(const pugi::xml_node& batch)>& take_batch_;
+
+    Phase phase_ = Phase::Before;
+    int depth_ = 0;
+    int depth_in_content_ = 0;
+    // The unpacked bytes not yet passed on; buffer_[0] is at offset base_ of the part.
+    std::string buffer_;
+    std::size_t base_ = 0;
     std::size_t position_ = 0;
+    // A tag whose end has not arrived yet: where it begins, where to look on, and the quote
+    // its scan stopped in.
+    std::size_t pending_ = std::string::npos;
+    std::size_t resume_ = 0;
+    char quote_ = '\0';
+    // Everything outside the container's content, and where that content stood.
+    std::string outer_;
+    std::size_t content_begin_ = std::string::npos;
+    std::size_t content_end_ = std::string::npos;
 };
-
-std::string_view without_prefix(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-void parse_batch(const XlsxPackage& package, std::string_view part, std::string& xml,
-                 std::size_t begin, std::size_t end,
-                 const std::function<void(const pugi::xml_node& batch)>& take_batch)
-{
-    if (begin == end) {
-        return;
-    }
-    pugi::xml_document batch;
-    const auto result = batch.load_buffer_inplace(xml.data() + begin, end - begin,
-                                                  kParseOptions | pugi::parse_fragment,
-                                                  pugi::encoding_utf8);
-    if (!result) {
-        fail_parse(package, part, result, begin);
-    }
-    take_batch(batch);
-}
-
-// Walks the content of a container element from `begin` (just after its start tag) and
-// passes it on as ranges of whole child elements of about kBatchBytes each. Returns where
-// the container's end tag begins.
-template <typename TakeRange>
-std::size_t parse_content(TagScanner& scanner, std::string_view container, std::size_t begin,
-                          const TakeRange& take_range)
-{
-    TagScanner::Tag tag;
-    int depth = 0;
-    std::size_t batch_begin = begin;
-    while (scanner.next(tag)) {
-        if (tag.kind == TagScanner::Kind::Start) {
-            ++depth;
-        } else if (tag.kind == TagScanner::Kind::End) {
-            if (depth == 0) {
-                take_range(batch_begin, tag.begin);
-                return tag.begin;
-            }
-            if (--depth == 0 && tag.end - batch_begin >= kBatchBytes) {
-                take_range(batch_begin, tag.end);
-                batch_begin = tag.end;
-            }
-        }
-    }
-    scanner.fail("the part ends inside <" + std::string(container) + ">");
-}
 
 }  // namespace
 
-pugi::xml_document parse_part(const XlsxPackage& package, std::string_view part)
+pugi::xml_document parse_part(const Package& package, std::string_view part)
 {
-    const std::string xml = package.read_part(part);
-    // The scan refuses a document type declaration, which pugixml would pass over quietly.
-    TagScanner scanner(package, part, xml);
-    TagScanner::Tag tag;
-    while (scanner.next(tag)) {
-    }
     pugi::xml_document document;
-    const auto result = document.load_buffer(xml.data(), xml.size(), kParseOptions,
-                                             pugi::encoding_utf8);
-    if (!result) {
-        fail_parse(package, part, result, 0);
-    }
+    parse_in_batches(package, part, "", 0, {}, &document);
     return document;
 }
 
-void parse_in_batches(const XlsxPackage& package, std::string_view part, std::string& xml,
-                      std::string_view container, int container_depth,
-                      const std::function<void(const pugi::xml_node& batch)>& take_batch)
+void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
+                      int container_depth,
+                      const std::function<void(const pugi::xml_node& batch)>& take_batch,
+                      pugi::xml_document* outer)
 {
-    TagScanner scanner(package, part, xml);
-    TagScanner::Tag tag;
-    int depth = 0;
-    // The container's content, [content_begin, content_end), goes out in batches; the rest is
-    // checked as one small document.
-    std::size_t content_begin = xml.size();
-    std::size_t content_end = xml.size();
-    while (scanner.next(tag)) {
-        const bool opens = tag.kind == TagScanner::Kind::Start || tag.kind == TagScanner::Kind::Empty;
-        if (opens && depth == container_depth && without_prefix(tag.name) == container) {
-            content_begin = tag.end;
-            content_end = tag.kind == TagScanner::Kind::Start
-                              ? parse_content(scanner, container, tag.end, [&](auto begin, auto end) {
-                                    parse_batch(package, part, xml, begin, end, take_batch);
-                                })
-                              : tag.end;
-            break;
-        }
-        if (tag.kind == TagScanner::Kind::Start) {
-            ++depth;
-        } else if (tag.kind == TagScanner::Kind::End) {
-            --depth;
-        }
-    }
-
-    std::string outer = xml.substr(0, content_begin);
-    outer.append(xml, content_end);
-    pugi::xml_document document;
-    auto result =
-        document.load_buffer(outer.data(), outer.size(), kParseOptions, pugi::encoding_utf8);
-    if (!result) {
-        if (static_cast<std::size_t>(result.offset) >= content_begin) {
-            result.offset += static_cast<std::ptrdiff_t>(content_end - content_begin);
-        }
-        fail_parse(package, part, result, 0);
-    }
+    BatchReader reader(package, part, container, container_depth, take_batch);
+    package.stream(part, [&](std::string_view chunk) { reader.feed(chunk); });
+    pugi::xml_document rest;
+    reader.finish(outer != nullptr ? *outer : rest);
 }
 
 std::string_view local_name(const pugi::xml_node& node)

@@ -9,23 +9,24 @@
 #include <string>
 #include <string_view>
 
-#include "formats/xlsx/package.h"
+#include "formats/package/package.h"
 
 namespace quorvane {
 
 // The whole part `part`, parsed. Throws DamagedPackageError naming the part when it is
 // missing or not well-formed.
-pugi::xml_document parse_part(const XlsxPackage& package, std::string_view part);
+pugi::xml_document parse_part(const Package& package, std::string_view part);
 
-// Reads a large part without ever holding its whole tree: the children of the first element
-// whose local name is `container`, standing at `container_depth` (0 is the root element), are
-// handed to `take_batch` in document order, a batch of roughly a megabyte at a time, each
-// batch as the top-level nodes of a document fragment. The batches are parsed in place, so
-// `xml` is overwritten. The rest of the part is checked for well-formedness, and a part
-// without such an element gives no batch.
-void parse_in_batches(const XlsxPackage& package, std::string_view part, std::string& xml,
-                      std::string_view container, int container_depth,
-                      const std::function<void(const pugi::xml_node& batch)>& take_batch);
+// Reads a large part as it unpacks, without ever holding the whole part or its whole tree:
+// the children of the first element whose local name is `container`, standing at
+// `container_depth` (0 is the root element), are handed to `take_batch` in document order, a
+// batch of roughly a megabyte at a time, each batch as the top-level nodes of a document
+// fragment. The rest of the part is checked for well-formedness and parsed into `outer` when
+// given; a part without such an element gives no batch.
+void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
+                      int container_depth,
+                      const std::function<void(const pugi::xml_node& batch)>& take_batch,
+                      pugi::xml_document* outer = nullptr);
 
 // The name without its namespace prefix: "x:row" and "row" are both "row".
 std::string_view local_name(const pugi::xml_node& node);

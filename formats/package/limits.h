@@ -1,0 +1,16 @@
+// Bounds on the work one input file may cause, whatever it holds.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// The most one part of a package may unpack to, in the template as in the table. Real
+// documents and tables stay far below it; a part beyond it is refused as soon as inflating
+// reaches it, so a small zip that unpacks to gigabytes costs no more than this.
+constexpr std::uint64_t kMaxPartBytes = std::uint64_t{256} * 1024 * 1024;
+
+// The limit as the messages state it.
+constexpr const char* kMaxPartBytesText = "256 MiB";
+
+}  // namespace quorvane

@@ -1,0 +1,227 @@
+#include "formats/package/package.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/errors.h"
+#include "formats/file_system.h"
+#include "formats/package/limits.h"
+#include "formats/package/part_name.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+}  // namespace
+
+struct Package::Held {
+    std::string name;
+    // The zip reads these bytes in place: they live as long as `zip` does.
+    std::string bytes;
+    zip_t* zip = nullptr;
+    std::vector<Entry> entries;
+
+    ~Held()
+    {
+        if (zip != nullptr) {
+            zip_discard(zip);
+        }
+    }
+};
+
+std::string part_failure_text(std::string_view file, std::string_view part, std::string_view cause)
+{
+    std::string text(file);
+    text.append(": part ").append(part).append(": ").append(cause);
+    return text;
+}
+
+Package::Package(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
+Package::~Package() = default;
+
+Package Package::open(const std::string& path, std::string_view kind)
+{
+    return from_bytes(read_file(path), path, kind);
+}
+
+Package Package::from_bytes(std::string bytes, std::string name, std::string_view kind)
+{
+    auto held = std::make_unique<Held>();
+    held->name = std::move(name);
+    held->bytes = std::move(bytes);
+    const std::string not_a_package = held->name + ": not " + std::string(kind) + " (";
+    if (held->bytes.empty()) {
+        throw NotAPackageError(not_a_package + "the file is empty)");
+    }
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(held->bytes.data(), held->bytes.size(), 0, &error);
+    if (source != nullptr) {
+        // The consistency check compares every local header with the central directory.
+        held->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (held->zip == nullptr) {
+            zip_source_free(source);
+        }
+    }
+    if (held->zip == nullptr) {
+        const int code = zip_error_code_zip(&error);
+        const std::string cause = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_EOF) {
+            throw NotAPackageError(not_a_package + cause + ")");
+        }
+        throw DamagedPackageError(held->name + ": damaged package (" + cause + ")");
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(held->zip, 0);
+    held->entries.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(held->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+            throw DamagedPackageError(held->name + ": damaged package (entry " +
+                                      std::to_string(index) + " cannot be read)");
+        }
+        Entry entry{part_name_of_entry(stat.name), static_cast<zip_uint64_t>(index), stat.size};
+        if (const auto refused = refused_entry_name(entry.name)) {
+            throw DamagedPackageError(part_failure_text(held->name, entry.name, *refused));
+        }
+        held->entries.push_back(std::move(entry));
+    }
+    // Two entries for one part leave it open which one a reader takes.
+    std::vector<std::string> lowered;
+    lowered.reserve(held->entries.size());
+    for (const Entry& entry : held->entries) {
+        std::string name = entry.name;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        lowered.push_back(std::move(name));
+    }
+    std::sort(lowered.begin(), lowered.end());
+    const auto twice = std::adjacent_find(lowered.begin(), lowered.end());
+    if (twice != lowered.end()) {
+        throw DamagedPackageError(part_failure_text(held->name, *twice, "the part is stored twice"));
+    }
+    return Package(std::move(held));
+}
+
+const std::string& Package::name() const
+{
+    return held_->name;
+}
+
+const std::vector<Package::Entry>& Package::entries() const
+{
+    return held_->entries;
+}
+
+zip_t* Package::archive() const
+{
+    return held_->zip;
+}
+
+const Package::Entry* Package::find(std::string_view part) const
+{
+    for (const Entry& entry : held_->entries) {
+        if (same_part_name(entry.name, part)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void Package::fail(std::string_view part, std::string_view cause) const
+{
+    throw DamagedPackageError(part_failure_text(held_->name, part, cause));
+}
+
+void Package::stream(const Entry& entry, const ChunkSink& take) const
+{
+    if (entry.size > kMaxPartBytes) {
+        fail(entry.name, "the part unpacks to " + std::to_string(entry.size) +
+                             " bytes, more than the limit of " + kMaxPartBytesText + " for one part");
+    }
+    const std::unique_ptr<zip_file_t, ZipFileCloser> file(
+        zip_fopen_index(held_->zip, entry.index, 0));
+    if (!file) {
+        fail(entry.name, std::string("the part cannot be unpacked (") + zip_strerror(held_->zip) + ")");
+    }
+    const auto chunk = std::make_unique<std::array<char, kChunkBytes>>();
+    std::uint64_t total = 0;
+    for (;;) {
+        // One byte past the stated size is enough to know that the entry lies.
+        const std::uint64_t wanted = std::min<std::uint64_t>(chunk->size(), entry.size - total + 1);
+        const zip_int64_t got = zip_fread(file.get(), chunk->data(), wanted);
+        if (got < 0) {
+            fail(entry.name,
+                 std::string("the part cannot be unpacked (") + zip_file_strerror(file.get()) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(got);
+        if (total > entry.size) {
+            fail(entry.name, "the part holds more than the " + std::to_string(entry.size) +
+                                 " bytes its entry states");
+        }
+        take(std::string_view(chunk->data(), static_cast<std::size_t>(got)));
+    }
+    // libzip compares the CRC-32 when the data ends; the length is compared here.
+    if (total != entry.size) {
+        fail(entry.name, "the part holds " + std::to_string(total) + " bytes where its entry states " +
+                             std::to_string(entry.size));
+    }
+}
+
+void Package::stream(std::string_view part, const ChunkSink& take) const
+{
+    const Entry* entry = find(part);
+    if (entry == nullptr) {
+        fail(part, "the part is missing");
+    }
+    stream(*entry, take);
+}
+
+std::string Package::read(const Entry& entry) const
+{
+    std::string content;
+    content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, kMaxPartBytes)));
+    stream(entry, [&](std::string_view chunk) { content.append(chunk); });
+    return content;
+}
+
+std::string Package::read(std::string_view part) const
+{
+    const Entry* entry = find(part);
+    if (entry == nullptr) {
+        fail(part, "the part is missing");
+    }
+    return read(*entry);
+}
+
+std::optional<std::string> Package::read_if_present(std::string_view part) const
+{
+    const Entry* entry = find(part);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return read(*entry);
+}
+
+void Package::verify(const Entry& entry) const
+{
+    stream(entry, [](std::string_view) {});
+}
+
+}  // namespace quorvane

@@ -1,0 +1,84 @@
+#include "formats/package/relationships.h"
+
+#include <pugixml.hpp>
+
+#include "formats/package/package.h"
+#include "formats/package/part_name.h"
+#include "formats/package/xml_part.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kPackageRelationships = "_rels/.rels";
+
+std::string_view local_name_of(const char* name)
+{
+    const std::string_view text(name);
+    const auto colon = text.find(':');
+    return colon == std::string_view::npos ? text : text.substr(colon + 1);
+}
+
+}  // namespace
+
+std::vector<Relationship> parse_relationships(std::string_view rels_xml, std::string_view source_part,
+                                              std::string_view file)
+{
+    pugi::xml_document xml;
+    parse_part_xml(xml, rels_xml, pugi::parse_default, file, relationships_part_of(source_part));
+    std::vector<Relationship> relationships;
+    for (const pugi::xml_node node : xml.document_element().children()) {
+        if (node.type() != pugi::node_element || local_name_of(node.name()) != "Relationship") {
+            continue;
+        }
+        Relationship relationship{node.attribute("Id").value(), node.attribute("Type").value(), {}};
+        if (std::string_view(node.attribute("TargetMode").value()) != "External") {
+            relationship.target_part = resolve_target(source_part, node.attribute("Target").value());
+        }
+        relationships.push_back(std::move(relationship));
+    }
+    return relationships;
+}
+
+std::vector<Relationship> relationships_of(const Package& package, std::string_view source_part)
+{
+    const auto xml = package.read_if_present(relationships_part_of(source_part));
+    if (!xml) {
+        return {};
+    }
+    return parse_relationships(*xml, source_part, package.name());
+}
+
+bool has_type(const Relationship& relationship, std::string_view type_name)
+{
+    const std::string_view type = relationship.type;
+    return type.size() > type_name.size() && type.ends_with(type_name) &&
+           type[type.size() - type_name.size() - 1] == '/';
+}
+
+std::optional<std::string> related_part(const std::vector<Relationship>& relationships,
+                                        std::string_view type_name)
+{
+    for (const Relationship& relationship : relationships) {
+        if (!relationship.target_part.empty() && has_type(relationship, type_name)) {
+            return relationship.target_part;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string main_part_of(const Package& package)
+{
+    if (package.find(kPackageRelationships) == nullptr) {
+        package.fail(kPackageRelationships, "the part is missing");
+    }
+    const auto main_part = related_part(relationships_of(package, ""), "officeDocument");
+    if (!main_part) {
+        package.fail(kPackageRelationships, "names no main document part");
+    }
+    if (package.find(*main_part) == nullptr) {
+        package.fail(*main_part, "the part is missing");
+    }
+    return *main_part;
+}
+
+}  // namespace quorvane

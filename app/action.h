@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ui/gui.h"
-#include "ui/texts.h"
+#include "texts/texts.h"
 
 class QMainWindow;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "merge/batch_run.h"
 #include "merge/excel_data.h"
+#include "texts/texts.h"
 
 int main(int argc, char** argv)
 {
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const auto records = quorvane::getExcelData(argv[1], quorvane::kSheetName);
+        const auto records = quorvane::getExcelData(argv[1], quorvane::texts::kSheetName);
         std::printf("%zu\n", records.size());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

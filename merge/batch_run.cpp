@@ -5,6 +5,7 @@
 #include "formats/docx/document.h"
 #include "merge/check_and_change.h"
 #include "merge/excel_data.h"
+#include "texts/texts.h"
 
 namespace quorvane {
 namespace {
@@ -18,27 +19,16 @@ std::mutex& batch_run_claim()
 
 const std::string& name_value_of(const ReplaceDict& record, const std::string& excel_path)
 {
-    const std::string* name_value = record.find(kNameColumn);
+    const std::string* name_value = record.find(texts::kNameColumn);
     if (name_value == nullptr) {
-        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(kSheetName) +
-                                     "\" has no column headed \"" + std::string(kNameColumn) +
+        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(texts::kSheetName) +
+                                     "\" has no column headed \"" + std::string(texts::kNameColumn) +
                                      "\"");
     }
     return *name_value;
 }
 
 }  // namespace
-
-std::string progress_line(std::size_t count, std::size_t done)
-{
-    return "共需生成" + std::to_string(count) + "个替换后的新文件,已替换完成" +
-           std::to_string(done) + "个，";
-}
-
-std::string hyphen_line()
-{
-    return std::string(30, '-');
-}
 
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log)
@@ -47,7 +37,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
 
     diagnostics(excel_path);
     diagnostics(word_path);
-    const ReplaceDictList replace_dict_list = getExcelData(excel_path, kSheetName);
+    const ReplaceDictList replace_dict_list = getExcelData(excel_path, texts::kSheetName);
 
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
@@ -65,8 +55,8 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
         }
         document.save(output_path);
 
-        run_log(progress_line(replace_dict_list.size(), done));
-        run_log(hyphen_line());
+        run_log(texts::progress_line(replace_dict_list.size(), done));
+        run_log(texts::hyphen_line());
     }
 }
 

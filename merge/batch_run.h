@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "formats/errors.h"
 #include "merge/line_sink.h"
@@ -11,9 +10,6 @@
 #include "merge/replace_dict.h"
 
 namespace quorvane {
-
-inline constexpr std::string_view kSheetName = "替换信息";
-inline constexpr std::string_view kNameColumn = "oo名称oo";
 
 // The record has no "oo名称oo" key, so its output cannot be named.
 class MissingNameColumnError : public Error {
@@ -27,11 +23,6 @@ class RefusedNameError : public Error {
 public:
     using Error::Error;
 };
-
-// The progress line after record `done` of `count` has been saved.
-std::string progress_line(std::size_t count, std::size_t done);
-// The line of 30 hyphens that follows each progress line.
-std::string hyphen_line();
 
 // func_start without the window: reads the table at `excel_path`, then for each record opens
 // the template at `word_path` afresh, applies the record, saves the output and writes the

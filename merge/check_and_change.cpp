@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "texts/texts.h"
+
 namespace quorvane {
 namespace {
 
@@ -26,25 +28,6 @@ void apply_record(Target& target, const ReplaceDict& replace_dict, const LineSin
 
 }  // namespace
 
-std::string run_trace_line(std::size_t run_number, std::string_view key, std::string_view value)
-{
-    std::string line = "//****//正在第" + std::to_string(run_number) + "行替换:";
-    line.append(key).append("----->").append(value);
-    return line;
-}
-
-std::string table_scan_line(std::size_t table_number)
-{
-    return "正在扫描第 " + std::to_string(table_number) + " 表格";
-}
-
-std::string cell_trace_line(std::size_t table_number, std::string_view key, std::string_view value)
-{
-    std::string line = "//****//正在第" + std::to_string(table_number) + "表格内替换:";
-    line.append(key).append("----->").append(value);
-    return line;
-}
-
 DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replace_dict,
                                const LineSink& trace)
 {
@@ -53,7 +36,7 @@ DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replac
         for (std::size_t index = 0; index < runs.size(); ++index) {
             apply_record(runs[index], replace_dict, trace,
                          [&](const std::string& key, const std::string& value) {
-                             return run_trace_line(index + 1, key, value);
+                             return texts::run_trace_line(index + 1, key, value);
                          });
         }
     }
@@ -61,12 +44,12 @@ DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replac
     std::size_t table_number = 0;
     for (const Table& table : document.body_tables()) {
         ++table_number;
-        trace(table_scan_line(table_number));
+        trace(texts::table_scan_line(table_number));
         for (const Row& row : table.rows()) {
             for (Cell& cell : row.cells()) {
                 apply_record(cell, replace_dict, trace,
                              [&](const std::string& key, const std::string& value) {
-                                 return cell_trace_line(table_number, key, value);
+                                 return texts::cell_trace_line(table_number, key, value);
                              });
             }
         }

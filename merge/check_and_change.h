@@ -16,9 +16,4 @@ namespace quorvane {
 DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replace_dict,
                                const LineSink& trace);
 
-// The trace lines, as they appear on the diagnostic stream.
-std::string run_trace_line(std::size_t run_number, std::string_view key, std::string_view value);
-std::string table_scan_line(std::size_t table_number);
-std::string cell_trace_line(std::size_t table_number, std::string_view key, std::string_view value);
-
 }  // namespace quorvane

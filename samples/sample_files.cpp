@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/xlsx/writer.h"
+#include "texts/texts.h"
 
 namespace quorvane {
 namespace {
@@ -20,7 +21,6 @@ constexpr std::size_t kDateLineIndent = 27;
 constexpr std::string_view kMarkerLine =
     "这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，oo标识符也可以去掉##";
 
-constexpr std::string_view kSheetName = "替换信息";
 constexpr std::array<std::array<std::string_view, 6>, 3> kSheetTexts{{
     {"oo名称oo", "oo金额oo", "oo落款日期oo", "oo关键字oo",
      "oo继续扩展,可以无限扩展，oo标识符也可以去掉oo", "比如这个"},
@@ -44,7 +44,7 @@ std::mutex& table_claim()
 void write_table_to(const std::string& path)
 {
     XlsxWriter workbook(path);
-    workbook.add_sheet(kSheetName);
+    workbook.add_sheet(texts::kSheetName);
     for (std::uint32_t row = 0; row < kSheetTexts.size(); ++row) {
         for (std::uint16_t column = 0; column < kSheetTexts[row].size(); ++column) {
             workbook.write_text(row, column, kSheetTexts[row][column]);
@@ -57,12 +57,12 @@ void write_table_to(const std::string& path)
 
 std::string sample_template_path(std::string_view program_folder)
 {
-    return std::string(program_folder) + "//示例word模板" + ".docx";
+    return std::string(program_folder) + "//" + std::string(texts::kSampleTemplateFile);
 }
 
 std::string sample_table_path(std::string_view program_folder)
 {
-    return std::string(program_folder) + "//示例excel替换信息表" + ".xlsx";
+    return std::string(program_folder) + "//" + std::string(texts::kSampleTableFile);
 }
 
 DocxDocument build_sample_template()

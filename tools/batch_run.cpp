@@ -15,6 +15,7 @@
 
 #include "formats/file_system.h"
 #include "merge/batch_run.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
         quorvane::run_batch(
             word_path, excel_path, [](const std::string& line) { write_line(stdout, line); },
             [&](const std::string& line) {
-                log << '#' << line << '\n';
+                log << quorvane::texts::kLogPrefix << line << '\n';
                 log.flush();
             });
     } catch (const std::exception& failure) {

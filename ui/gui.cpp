@@ -17,7 +17,7 @@
 
 #include "ui/file_dialog.h"
 #include "ui/fonts.h"
-#include "ui/texts.h"
+#include "texts/texts.h"
 #include "ui/window_position.h"
 
 namespace quorvane {

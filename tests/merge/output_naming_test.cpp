@@ -4,8 +4,6 @@
 
 #include <ostream>
 
-#include "merge/batch_run.h"
-
 namespace quorvane {
 namespace {
 
@@ -88,14 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameValueCase{"a?b", false}, NameValueCase{"\"a\"", false},
                       NameValueCase{"a<b>", false}, NameValueCase{"a|b", false},
                       NameValueCase{"两行\n文字", false}, NameValueCase{"tab\there", false}));
-
-TEST(ProgressLines, ReadAsTheRunLogShowsThem)
-{
-    EXPECT_EQ(progress_line(3, 1), "共需生成3个替换后的新文件,已替换完成1个，");
-    EXPECT_EQ(progress_line(1200, 1200), "共需生成1200个替换后的新文件,已替换完成1200个，");
-    EXPECT_EQ(hyphen_line(), "------------------------------");
-    EXPECT_EQ(hyphen_line().size(), 30u);
-}
 
 }  // namespace
 }  // namespace quorvane

@@ -1,7 +1,13 @@
-// Every text the user sees: window captions, menu entries, log lines and the instructions.
-// UTF-8 throughout; the window converts to QString where it shows them. Constants only, so
-// any thread may read them.
+// Every text the user sees, in one place: the window's captions, menu entries and log lines,
+// the run log's progress lines, the diagnostic trace lines, the sheet the table is read from
+// and the sample file names. UTF-8 throughout; the window converts to QString where it shows
+// them. No Qt here: the core, the window and the command-line driver all include this header.
+// Constants and pure functions only, so any thread may use them.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace quorvane::texts {
 
@@ -76,5 +82,49 @@ inline constexpr char kInstructions[] =
     "*2*但是EXCEL表格的A1单元格必须使用“oo名称oo”，工作表名（非工作薄）必须为“替换信息”，如示例所示\n"
     "*3*但是EXCEL表格的A1单元格必须使用“oo名称oo”，工作表名（非工作薄）必须为“替换信息”，如示例所示\n"
     "                                  重要的事情说3遍\n";
+
+// The replacement table: the sheet it is read from and the column that names the outputs.
+inline constexpr std::string_view kSheetName = "替换信息";
+inline constexpr std::string_view kNameColumn = "oo名称oo";
+
+// The two samples, in the program folder.
+inline constexpr std::string_view kSampleTemplateFile = "示例word模板.docx";
+inline constexpr std::string_view kSampleTableFile = "示例excel替换信息表.xlsx";
+
+// The progress line after record `done` of `count` has been saved.
+inline std::string progress_line(std::size_t count, std::size_t done)
+{
+    return "共需生成" + std::to_string(count) + "个替换后的新文件,已替换完成" +
+           std::to_string(done) + "个，";
+}
+
+// The line of 30 hyphens that follows each progress line.
+inline std::string hyphen_line()
+{
+    return std::string(30, '-');
+}
+
+// Diagnostic trace lines of the marker replacement: a replacement in run `run_number` of a
+// paragraph, the start of table `table_number`'s scan, a replacement in one of its cells.
+inline std::string run_trace_line(std::size_t run_number, std::string_view key,
+                                  std::string_view value)
+{
+    std::string line = "//****//正在第" + std::to_string(run_number) + "行替换:";
+    line.append(key).append("----->").append(value);
+    return line;
+}
+
+inline std::string table_scan_line(std::size_t table_number)
+{
+    return "正在扫描第 " + std::to_string(table_number) + " 表格";
+}
+
+inline std::string cell_trace_line(std::size_t table_number, std::string_view key,
+                                   std::string_view value)
+{
+    std::string line = "//****//正在第" + std::to_string(table_number) + "表格内替换:";
+    line.append(key).append("----->").append(value);
+    return line;
+}
 
 }  // namespace quorvane::texts

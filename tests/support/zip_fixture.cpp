@@ -26,10 +26,14 @@ std::string make_zip(const std::vector<std::pair<std::string, std::string>>& ent
         zip_source_t* part = zip_source_buffer(archive, copy, content.size(), 1);
         if (zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(part);
+            zip_discard(archive);
+            zip_source_free(buffer);
             throw std::runtime_error("make_zip: cannot add " + name);
         }
     }
     if (zip_close(archive) < 0) {
+        zip_discard(archive);
+        zip_source_free(buffer);
         throw std::runtime_error("make_zip: cannot close archive");
     }
     std::string bytes;

@@ -134,7 +134,7 @@ void rewrite_segment(const Segment& segment, std::string_view text)
     pugi::xml_node node = segment.node;
     pugi::xml_node run = node.parent();
     if (text.empty()) {
-        run.remove_child(node);
+        remove_element(node);
         return;
     }
     const bool plain = text.find_first_of("\t\n") == std::string_view::npos;
@@ -143,7 +143,7 @@ void rewrite_segment(const Segment& segment, std::string_view text)
         return;
     }
     insert_text_elements(run, text, node);
-    run.remove_child(node);
+    remove_element(node);
 }
 
 // The paragraph mark's formatting, without its revision marks, for a run that has none.
@@ -211,7 +211,7 @@ void merge_paragraphs(pugi::xml_node first, pugi::xml_node second)
         if (is_element(child, prefix, "pPr")) {
             const pugi::xml_node replaced = second.first_child();
             if (is_element(replaced, prefix, "pPr")) {
-                second.remove_child(replaced);
+                remove_element(replaced);
             }
             second.prepend_move(child);
         } else if (content) {
@@ -221,7 +221,7 @@ void merge_paragraphs(pugi::xml_node first, pugi::xml_node second)
         }
         child = next;
     }
-    first.parent().remove_child(first);
+    remove_element(first);
 }
 
 }  // namespace

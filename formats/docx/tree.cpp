@@ -25,28 +25,35 @@ bool is_one_of(pugi::xml_node node, std::string_view prefix,
     return false;
 }
 
-void collect_within(pugi::xml_node parent, std::string_view prefix, std::string_view wanted,
-                    std::vector<pugi::xml_node>& found)
+// Collects, in document order, the children of `container` that `wanted` accepts, looking
+// into each child that `see_through` accepts in its place. Walks by sibling and parent links
+// instead of recursion: a template may nest wrappers tens of thousands deep, which no stack
+// survives.
+template <typename Wanted, typename SeeThrough>
+void collect_through(pugi::xml_node container, Wanted wanted, SeeThrough see_through,
+                     std::vector<pugi::xml_node>& found)
 {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (is_element(child, prefix, wanted)) {
-            found.push_back(child);
-        } else if (is_one_of(child, prefix, block_wrappers)) {
-            collect_within(child, prefix, wanted, found);
+    pugi::xml_node node = container.first_child();
+    while (node) {
+        if (wanted(node)) {
+            found.push_back(node);
+        } else if (see_through(node) && node.first_child()) {
+            node = node.first_child();
+            continue;
         }
+        while (!node.next_sibling() && node.parent() != container) {
+            node = node.parent();
+        }
+        node = node.next_sibling();
     }
 }
 
-void collect_runs_within(pugi::xml_node parent, std::string_view prefix,
-                         std::vector<pugi::xml_node>& runs)
+void collect_within(pugi::xml_node parent, std::string_view prefix, std::string_view wanted,
+                    std::vector<pugi::xml_node>& found)
 {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (is_element(child, prefix, "r")) {
-            runs.push_back(child);
-        } else if (is_one_of(child, prefix, run_wrappers)) {
-            collect_runs_within(child, prefix, runs);
-        }
-    }
+    collect_through(
+        parent, [&](pugi::xml_node node) { return is_element(node, prefix, wanted); },
+        [&](pugi::xml_node node) { return is_one_of(node, prefix, block_wrappers); }, found);
 }
 
 }  // namespace
@@ -92,7 +99,29 @@ pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::
 
 void collect_runs(pugi::xml_node paragraph, std::vector<pugi::xml_node>& runs)
 {
-    collect_runs_within(paragraph, prefix_of(paragraph), runs);
+    const auto prefix = prefix_of(paragraph);
+    collect_through(
+        paragraph, [&](pugi::xml_node node) { return is_element(node, prefix, "r"); },
+        [&](pugi::xml_node node) { return is_one_of(node, prefix, run_wrappers); }, runs);
+}
+
+void remove_element(pugi::xml_node element)
+{
+    // pugixml frees a subtree by recursion; taking it apart from its leaves up keeps the stack
+    // flat however deep the element nests.
+    pugi::xml_node node = element;
+    for (;;) {
+        while (node.first_child()) {
+            node = node.first_child();
+        }
+        if (node == element) {
+            break;
+        }
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        node = parent;
+    }
+    element.parent().remove_child(element);
 }
 
 void collect_cell_paragraphs(pugi::xml_node cell, std::vector<pugi::xml_node>& paragraphs)

@@ -1,4 +1,4 @@
-// Walks of the word-processing body tree: which elements are a paragraph's runs, a cell's own
+// Walks of the word-processing body tree, none of them recursive: which elements are a paragraph's runs, a cell's own
 // paragraphs, a table's rows and a row's cells, and how new elements get the document's
 // namespace prefix. Elements are matched by the prefix their container uses for the main
 // namespace ("w:" almost always). Same thread rules as DocxDocument.
@@ -22,6 +22,9 @@ bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view l
 // `before` is empty).
 pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,
                            pugi::xml_node before = {});
+
+// Removes `element` and everything inside it, at any depth.
+void remove_element(pugi::xml_node element);
 
 // The w:r elements a reader sees as the paragraph's text, in document order: direct runs and
 // runs inside inline wrappers (hyperlinks, insertions, moves in, smart tags, custom XML,

@@ -1,0 +1,147 @@
+// Hostile template bodies and table values through the real batch_run executable: each run
+// either writes whole, valid documents or ends at the record with one line naming the file,
+// the place and the cause, leaving only the documents saved before it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "formats/docx/document.h"
+#include "support/batch_run_process.h"
+#include "support/deep_nesting.h"
+#include "support/docx_fixture.h"
+#include "support/package_check.h"
+#include "support/xlsx_fixture.h"
+#include "support/zip_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using testing::kHostileDepth;
+using testing::lines_of;
+using testing::nested;
+using testing::paragraph_xml;
+using testing::run_xml;
+using testing::TempDir;
+
+constexpr const char* kTemplate = "模板.docx";
+constexpr const char* kTable = "名单.xlsx";
+
+struct BadContent {
+    const char* name;
+    // The template's body XML, built when the case runs: every test process registers the
+    // cases.
+    std::function<std::string()> body_xml;
+    // The sheet's rows; each cell is the XML text of an inline string, so a case may hold
+    // character references and escapes as a file would.
+    std::vector<std::vector<std::string>> rows;
+    int exit_code;
+    // What the one line on standard error holds; empty when standard error stays empty.
+    std::vector<std::string> description;
+    // The folder's entries afterwards, sorted.
+    std::vector<std::string> listing;
+};
+
+void PrintTo(const BadContent& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string column_letter(std::size_t column)
+{
+    return std::string(1, static_cast<char>('A' + column));
+}
+
+std::string table_bytes(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string rows_xml;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::string number = std::to_string(row + 1);
+        rows_xml += "<row r=\"" + number + "\">";
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            rows_xml += "<c r=\"" + column_letter(column) + number +
+                        "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + rows[row][column] +
+                        "</t></is></c>";
+        }
+        rows_xml += "</row>";
+    }
+    return testing::make_zip(testing::workbook_parts({{"替换信息", rows_xml}}));
+}
+
+std::vector<std::string> with_inputs(std::vector<std::string> outputs)
+{
+    outputs.push_back(kTemplate);
+    outputs.push_back(kTable);
+    std::sort(outputs.begin(), outputs.end());
+    return outputs;
+}
+
+std::vector<BadContent> bad_contents()
+{
+    static const std::string marker = paragraph_xml(run_xml("甲方：oo名称oo"));
+    const std::vector<std::vector<std::string>> two_names{{"oo名称oo"}, {"李四"}, {"王五"}};
+    const auto both_outputs = with_inputs({"模板-李四.docx", "模板-王五.docx"});
+    return {
+        {"hyperlinks_nested_in_a_paragraph",
+         [] {
+             return "<w:p>" +
+                    nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) +
+                    "</w:p>";
+         },
+         two_names, 0, {}, both_outputs},
+        {"custom_xml_around_a_row",
+         [] {
+             return "<w:tbl><w:tblPr/><w:tblGrid/>" +
+                 nested(R"(<w:customXml w:element="x">)", "</w:customXml>", kHostileDepth,
+                        "<w:tr><w:tc>" + marker + "</w:tc></w:tr>") +
+                 "</w:tbl>";
+         },
+         two_names, 0, {}, both_outputs},
+        {"content_controls_in_a_cell",
+         [] {
+             return testing::table_xml({{nested("<w:sdt><w:sdtContent>",
+                                                "</w:sdtContent></w:sdt>", kHostileDepth, marker)}});
+         },
+         two_names, 0, {}, both_outputs},
+    };
+}
+
+class BadContentRun : public ::testing::TestWithParam<BadContent> {};
+
+TEST_P(BadContentRun, EndsAsTheRuleSays)
+{
+    const BadContent& c = GetParam();
+    TempDir work;
+    TempDir scratch;
+    testing::write_binary_file(work.path() / kTemplate, testing::make_docx(c.body_xml()));
+    testing::write_binary_file(work.path() / kTable, table_bytes(c.rows));
+
+    const testing::ProcessOutcome outcome = testing::run_process(
+        BATCH_RUN_EXE, {"--log", scratch.file("run.log"), work.file(kTemplate), work.file(kTable)},
+        scratch);
+
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << outcome.err;
+    if (c.description.empty()) {
+        EXPECT_EQ(outcome.err, "");
+    } else {
+        ASSERT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
+        for (const auto& part : c.description) {
+            EXPECT_NE(outcome.err.find(part), std::string::npos) << outcome.err << "lacks " << part;
+        }
+    }
+    EXPECT_EQ(work.listing(), c.listing);
+    for (const auto& name : work.listing()) {
+        if (name == kTemplate || name == kTable) {
+            continue;
+        }
+        const std::string bytes = testing::read_binary_file(work.path() / name);
+        EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{}) << name;
+        EXPECT_EQ(testing::body_xml_of(bytes).find("oo名称oo"), std::string::npos) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadContentRun, ::testing::ValuesIn(bad_contents()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvane

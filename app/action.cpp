@@ -2,6 +2,7 @@
 
 #include "app/program_folder.h"
 #include "app/standard_streams.h"
+#include "app/thread_gui.h"
 #include "merge/batch_run.h"
 #include "samples/sample_files.h"
 
@@ -28,9 +29,10 @@ bool ends_with(const std::string& text, std::string_view ending)
 
 Action::Action(QMainWindow* master)
     : master(master),
-      gui(master, [this] { func_word(); }, [this] { func_excel(); }, [this] { func_start(); },
-          [this] { func_push(); }, [this] { func_quit(); }, [this] { open_shuoming(); },
-          [this] { make_muban(); }),
+      gui(master, launched([this] { func_word(); }), launched([this] { func_excel(); }),
+          launched([this] { func_start(); }), launched([this] { func_push(); }),
+          launched([this] { func_quit(); }), launched([this] { open_shuoming(); }),
+          launched([this] { make_muban(); })),
       out_path(current_program_folder())
 {
 }

@@ -2,7 +2,7 @@
 // command, the run log and the sample generators.
 //
 // Threads: construct on the window's thread. Every command runs on a background thread of
-// its own (started by the window through thread_gui) and reaches the window only through
+// its own (each button and menu entry starts it through thread_gui) and reaches the window only through
 // GUI's bridged operations, so any thread may call any method here. A failure leaves a
 // command by exception; the thread's edge reports it.
 #pragma once

@@ -33,4 +33,9 @@ void thread_gui(Command func)
     }
 }
 
+Command launched(Command func)
+{
+    return [func = std::move(func)] { thread_gui(func); };
+}
+
 }  // namespace quorvane

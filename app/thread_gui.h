@@ -2,14 +2,15 @@
 // thread, so the event loop never waits for a command. Any thread may call it.
 #pragma once
 
-#include <functional>
+#include "ui/command.h"
 
 namespace quorvane {
-
-using Command = std::function<void()>;
 
 // Starts `func` on a new detached thread and returns at once. A failure inside `func` ends
 // that thread only: its description goes to standard error and the window stays usable.
 void thread_gui(Command func);
+
+// `func` made ready for a button: each call starts it with thread_gui.
+Command launched(Command func);
 
 }  // namespace quorvane

@@ -27,17 +27,16 @@ constexpr int kCaptionPoints = 12;
 constexpr int kChooseButtonPoints = 14;
 constexpr int kCommandButtonPoints = 16;
 
-// Every activation only hands its command to a new background thread.
 void bind(QPushButton* button, Command command)
 {
     QObject::connect(button, &QPushButton::clicked, button,
-                     [command = std::move(command)] { thread_gui(command); });
+                     [command = std::move(command)] { command(); });
 }
 
 void bind(QAction* action, Command command)
 {
     QObject::connect(action, &QAction::triggered, action,
-                     [command = std::move(command)] { thread_gui(command); });
+                     [command = std::move(command)] { command(); });
 }
 
 QLabel* make_caption(QWidget* parent, const char* text)

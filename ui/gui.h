@@ -1,6 +1,7 @@
 // GUI: the contents of the main window. The constructor builds the menu, the two file rows,
 // the three command buttons and the log panel once and for all, and binds each button and
-// menu entry to a command that runs on a background thread (thread_gui).
+// menu entry to its command. The commands come already launched: each activation only starts
+// a background task and returns.
 //
 // Threads: construct on the window's thread. The widget members belong to that thread. The
 // operations under "Any thread" go through the window bridge: each is carried out whole on
@@ -14,7 +15,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/thread_gui.h"
+#include "ui/command.h"
 #include "ui/text_variable.h"
 #include "ui/window_bridge.h"
 

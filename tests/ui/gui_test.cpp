@@ -1,5 +1,6 @@
 // The main window as built: widget tree, texts, fonts, colours, sizes, positions, the initial
-// log text, and the binding of each button and menu entry to its command.
+// log text, and the binding of each button and menu entry to its command (launched as the
+// controller launches them, so each activation starts a background task).
 #include <functional>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "app/thread_gui.h"
 #include "support/zip_fixture.h"
 #include "ui/file_dialog.h"
 #include "ui/fonts.h"
@@ -35,6 +37,7 @@
 #include "ui/initial_log_text.h"
 
 using quorvane::GUI;
+using quorvane::launched;
 using quorvane::testing::kInitialLog;
 
 namespace {
@@ -130,8 +133,10 @@ private slots:
     {
         activations_.clear();
         root_ = new QMainWindow;
-        gui_ = std::make_unique<GUI>(root_, recorder(1), recorder(2), recorder(3), recorder(4),
-                                     recorder(5), recorder(6), recorder(7));
+        gui_ = std::make_unique<GUI>(
+            root_, launched(recorder(1)), launched(recorder(2)), launched(recorder(3)),
+            launched(recorder(4)), launched(recorder(5)), launched(recorder(6)),
+            launched(recorder(7)));
     }
 
     void cleanup()

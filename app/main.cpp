@@ -1,14 +1,12 @@
 // Start-up: the top-level window, the controller that fills it, the event loop. When the
 // loop returns the process ends at once, leaving background tasks where they are.
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QMainWindow>
 
 #include "app/action.h"
-#include "formats/file_system.h"
+#include "app/program_exit.h"
 
 int main(int argc, char** argv)
 {
@@ -27,9 +25,6 @@ int main(int argc, char** argv)
     root->show();
     QApplication::exec();
 
-    // A save under way completes and no new one starts; then nothing else is waited for.
-    // _Exit skips static destructors, which detached threads may still be using.
-    quorvane::block_saves_for_exit();
-    std::fflush(stdout);
-    std::_Exit(0);
+    quorvane::settle_saves_for_exit();
+    quorvane::end_process(0);
 }

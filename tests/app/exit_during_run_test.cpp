@@ -2,7 +2,6 @@
 // behind is only whole documents, never a truncated one or a stray temporary file.
 // Runs in a process of its own because, like the program, it ends with the batch task still
 // parked at its next save.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,7 +13,7 @@
 #include <QtTest>
 
 #include "app/action.h"
-#include "formats/file_system.h"
+#include "app/program_exit.h"
 #include "off_thread.h"
 #include "support/docx_fixture.h"
 #include "support/package_check.h"
@@ -73,7 +72,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(root.isNull(), 10000);
 
         // What the program does once its event loop has returned.
-        quorvane::block_saves_for_exit();
+        quorvane::settle_saves_for_exit();
 
         const int written = documents_in(*folder);
         QVERIFY(written < kRecords);
@@ -94,8 +93,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ExitDuringRunTest test;
     const int failures = QTest::qExec(&test, argc, argv);
-    std::fflush(stdout);
-    std::_Exit(failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
+    quorvane::end_process(failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 #include "exit_during_run_test.moc"

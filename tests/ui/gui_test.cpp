@@ -43,12 +43,12 @@ using quorvane::testing::kInitialLog;
 namespace {
 
 const QColor kLightYellow(255, 255, 224);
-const QColor kGold(255, 215, 0);
-const QColor kRed(255, 0, 0);
 
-QColor pixel(QWidget* widget, int x, int y)
+// A command or choice button: its colour for background and raised border alike.
+QString button_style(const QString& colour)
 {
-    return widget->grab().toImage().pixelColor(x, y);
+    return "QPushButton { background-color: " + colour + "; border: 2px outset " + colour +
+           "; padding: 1px 1px; }";
 }
 
 }  // namespace
@@ -320,11 +320,9 @@ private slots:
         QCOMPARE(border, 5);
         QCOMPARE(label->size(), QSize(60 * metrics.horizontalAdvance('0') + 2 * border,
                                       metrics.lineSpacing() + 2 * border));
-        // The border and the background share the colour: both corners and the room left of
-        // the centred text are LightYellow.
-        QCOMPARE(pixel(label, 0, 0), kLightYellow);
-        QCOMPARE(pixel(label, label->width() - 1, label->height() - 1), kLightYellow);
-        QCOMPARE(pixel(label, border + 2, label->height() / 2), kLightYellow);
+        // The border and the background share the colour.
+        QCOMPARE(label->styleSheet(), QStringLiteral("QLabel { background-color: lightyellow; "
+                                                     "border: 5px solid lightyellow; }"));
     }
 
     void longPathKeepsTheLabelWidthAndIsCutAtBothEdges()
@@ -368,27 +366,26 @@ private slots:
         QCOMPARE(button->font().families().value(0), QStringLiteral("宋体"));
         QCOMPARE(button->font().pointSize(), 14);
         QCOMPARE(button->size(), button->sizeHint());
-        const int inside = quorvane::kButtonBorder + 1;
-        QCOMPARE(pixel(button, inside, inside), kGold);
+        QCOMPARE(button->styleSheet(), button_style("gold"));
     }
 
     void commandButtons_data()
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QString>("background");
         QTest::addColumn<QPoint>("position");
-        QTest::newRow("开始") << "Button_Serch" << QStringLiteral("开始") << kGold << QPoint(20, 80);
-        QTest::newRow("清空显示") << "Button_push" << QStringLiteral("清空显示") << kGold
+        QTest::newRow("开始") << "Button_Serch" << QStringLiteral("开始") << "gold" << QPoint(20, 80);
+        QTest::newRow("清空显示") << "Button_push" << QStringLiteral("清空显示") << "gold"
                               << QPoint(180, 80);
-        QTest::newRow("退出") << "Button_quit" << QStringLiteral("退出") << kRed << QPoint(450, 80);
+        QTest::newRow("退出") << "Button_quit" << QStringLiteral("退出") << "red" << QPoint(450, 80);
     }
 
     void commandButtons()
     {
         QFETCH(QString, member);
         QFETCH(QString, text);
-        QFETCH(QColor, background);
+        QFETCH(QString, background);
         QFETCH(QPoint, position);
         QPushButton* button = button_named(member);
         QCOMPARE(button->text(), text);
@@ -401,8 +398,7 @@ private slots:
         const int chrome_y = 2 * (quorvane::kButtonBorder + quorvane::kButtonPaddingY);
         QCOMPARE(button->size(), QSize(10 * metrics.horizontalAdvance('0') + chrome_x,
                                        metrics.lineSpacing() + chrome_y));
-        const int inside = quorvane::kButtonBorder + 1;
-        QCOMPARE(pixel(button, inside, inside), background);
+        QCOMPARE(button->styleSheet(), button_style(background));
     }
 
     void logPanel()

@@ -13,7 +13,7 @@ namespace {
 // The body's section properties, which must stay its last child.
 pugi::xml_node body_section(pugi::xml_node body)
 {
-    const pugi::xml_node last = body.last_child();
+    const pugi::xml_node last = docx::last_element(body);
     return docx::is_element(last, docx::prefix_of(body), "sectPr") ? last : pugi::xml_node();
 }
 
@@ -180,7 +180,7 @@ void Table::set_style(std::string_view style_name)
     if (!properties) {
         properties = docx::add_element(table, prefix, "tblPr", table.first_child());
     }
-    pugi::xml_node style = properties.first_child();
+    pugi::xml_node style = docx::first_element(properties);
     if (!docx::is_element(style, prefix, "tblStyle")) {
         style = docx::add_element(properties, prefix, "tblStyle", properties.first_child());
     }

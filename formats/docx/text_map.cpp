@@ -162,8 +162,8 @@ void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
                 continue;
             }
             pugi::xml_node run_properties = add_element(run, prefix, "rPr");
-            for (pugi::xml_node property = mark.first_child(); property;
-                 property = property.next_sibling()) {
+            for (pugi::xml_node property = first_element(mark); property;
+                 property = next_element(property)) {
                 const bool revision = std::any_of(
                     revision_marks.begin(), revision_marks.end(),
                     [&](std::string_view local) { return is_element(property, prefix, local); });
@@ -201,17 +201,19 @@ void add_run_with_text(const TextMap& map, std::size_t paragraph_index, std::str
 void merge_paragraphs(pugi::xml_node first, pugi::xml_node second)
 {
     const auto prefix = prefix_of(first);
-    pugi::xml_node content = second.first_child();
-    if (is_element(content, prefix, "pPr")) {
-        content = content.next_sibling();
+    // The second paragraph's content begins after its properties, which stand first.
+    pugi::xml_node replaced = first_element(second);
+    if (!is_element(replaced, prefix, "pPr")) {
+        replaced = {};
     }
+    const pugi::xml_node content = replaced ? replaced.next_sibling() : second.first_child();
     pugi::xml_node child = first.first_child();
     while (child) {
         const pugi::xml_node next = child.next_sibling();
         if (is_element(child, prefix, "pPr")) {
-            const pugi::xml_node replaced = second.first_child();
-            if (is_element(replaced, prefix, "pPr")) {
+            if (replaced) {
                 remove_element(replaced);
+                replaced = {};
             }
             second.prepend_move(child);
         } else if (content) {

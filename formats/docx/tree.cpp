@@ -85,6 +85,30 @@ bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view l
     return *name == '\0';
 }
 
+pugi::xml_node first_element(pugi::xml_node parent)
+{
+    pugi::xml_node node = parent.first_child();
+    return node.type() == pugi::node_element ? node : next_element(node);
+}
+
+pugi::xml_node last_element(pugi::xml_node parent)
+{
+    pugi::xml_node node = parent.last_child();
+    while (node && node.type() != pugi::node_element) {
+        node = node.previous_sibling();
+    }
+    return node;
+}
+
+pugi::xml_node next_element(pugi::xml_node node)
+{
+    node = node.next_sibling();
+    while (node && node.type() != pugi::node_element) {
+        node = node.next_sibling();
+    }
+    return node;
+}
+
 pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,
                            pugi::xml_node before)
 {

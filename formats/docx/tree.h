@@ -18,6 +18,13 @@ std::string_view prefix_of(pugi::xml_node element);
 // Whether `node` is the element `prefix` + `local`.
 bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view local);
 
+// The first and the last element among the children of `parent`, and the next element after
+// `node`, or an empty node. Whitespace text, comments and processing instructions between
+// elements are passed over: pretty-printed parts indent their elements with whitespace text.
+pugi::xml_node first_element(pugi::xml_node parent);
+pugi::xml_node last_element(pugi::xml_node parent);
+pugi::xml_node next_element(pugi::xml_node node);
+
 // A new element `local` with `prefix`, inserted before `before` in `parent` (appended when
 // `before` is empty).
 pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,

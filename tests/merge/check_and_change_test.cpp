@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "support/docx_fixture.h"
+#include "support/docx_layout.h"
+#include "support/zip_fixture.h"
 
 namespace quorvane {
 namespace {
@@ -16,20 +18,19 @@ using testing::paragraph_xml;
 using testing::run_xml;
 using testing::table_xml;
 
-DocxDocument document_with_body(const std::string& body_xml)
-{
-    return DocxDocument::from_bytes(testing::make_docx(body_xml), "fixture.docx");
-}
-
 struct Applied {
     std::vector<std::string> trace;
     std::vector<std::vector<std::string>> run_texts;  // per body paragraph
     std::vector<std::string> cell_texts;              // every cell of every body table
+    std::string body_xml;                             // the saved body
+    std::vector<std::string> order_problems;          // of the saved main part
 };
 
-Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
+Applied apply_record_laid_out(const std::string& body_xml, const ReplaceDict& record,
+                              testing::Layout layout)
 {
-    DocxDocument document = document_with_body(body_xml);
+    DocxDocument document =
+        DocxDocument::from_bytes(testing::make_docx_laid_out(body_xml, layout), "fixture.docx");
     Applied applied;
     check_and_change(document, record,
                      [&](const std::string& line) { applied.trace.push_back(line); });
@@ -47,7 +48,25 @@ Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
             }
         }
     }
+    const std::string saved = document.to_bytes();
+    applied.body_xml = testing::body_xml_of(saved);
+    applied.order_problems = testing::order_problems(testing::read_zip(saved).at("word/document.xml"));
     return applied;
+}
+
+// The record applied to the body as it stands and to a pretty-printed copy of it: both must
+// give the same trace, texts and body apart from the indentation, in a valid order.
+Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
+{
+    const Applied compact = apply_record_laid_out(body_xml, record, testing::Layout::compact);
+    const Applied indented = apply_record_laid_out(body_xml, record, testing::Layout::indented);
+    EXPECT_EQ(indented.trace, compact.trace);
+    EXPECT_EQ(indented.run_texts, compact.run_texts);
+    EXPECT_EQ(indented.cell_texts, compact.cell_texts);
+    EXPECT_EQ(testing::unindented(indented.body_xml), compact.body_xml);
+    EXPECT_EQ(compact.order_problems, std::vector<std::string>{});
+    EXPECT_EQ(indented.order_problems, std::vector<std::string>{});
+    return compact;
 }
 
 TEST(CheckAndChange, WorkedExampleTraceAndTexts)

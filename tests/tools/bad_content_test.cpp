@@ -10,6 +10,7 @@
 #include "support/batch_run_process.h"
 #include "support/deep_nesting.h"
 #include "support/docx_fixture.h"
+#include "support/docx_layout.h"
 #include "support/package_check.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
@@ -29,9 +30,8 @@ constexpr const char* kTable = "名单.xlsx";
 
 struct BadContent {
     const char* name;
-    // The template's body XML, built when the case runs: every test process registers the
-    // cases.
-    std::function<std::string()> body_xml;
+    // The template, built when the case runs: every test process registers the cases.
+    std::function<std::string()> template_bytes;
     // The sheet's rows; each cell is the XML text of an inline string, so a case may hold
     // character references and escapes as a file would.
     std::vector<std::vector<std::string>> rows;
@@ -84,25 +84,36 @@ std::vector<BadContent> bad_contents()
     return {
         {"hyperlinks_nested_in_a_paragraph",
          [] {
-             return "<w:p>" +
+             return testing::make_docx("<w:p>" +
                     nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) +
-                    "</w:p>";
+                    "</w:p>");
          },
          two_names, 0, {}, both_outputs},
         {"custom_xml_around_a_row",
          [] {
-             return "<w:tbl><w:tblPr/><w:tblGrid/>" +
+             return testing::make_docx("<w:tbl><w:tblPr/><w:tblGrid/>" +
                  nested(R"(<w:customXml w:element="x">)", "</w:customXml>", kHostileDepth,
                         "<w:tr><w:tc>" + marker + "</w:tc></w:tr>") +
-                 "</w:tbl>";
+                 "</w:tbl>");
          },
          two_names, 0, {}, both_outputs},
         {"content_controls_in_a_cell",
          [] {
-             return testing::table_xml({{nested("<w:sdt><w:sdtContent>",
-                                                "</w:sdtContent></w:sdt>", kHostileDepth, marker)}});
+             return testing::make_docx(testing::table_xml({{nested(
+                 "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", kHostileDepth, marker)}}));
          },
          two_names, 0, {}, both_outputs},
+        {"indented_template_key_joining_cell_paragraphs",
+         [] {
+             return testing::make_docx_laid_out(
+                 testing::table_xml({{paragraph_xml(R"(<w:pPr><w:jc w:val="left"/></w:pPr>)" +
+                                                    run_xml("oo名称oo：1")) +
+                                      paragraph_xml(R"(<w:pPr><w:jc w:val="right"/></w:pPr>)" +
+                                                    run_xml("2"))}}) +
+                     "<w:sectPr/>",
+                 testing::Layout::indented);
+         },
+         {{"oo名称oo", "1\n2"}, {"李四", "一二"}, {"王五", "三四"}}, 0, {}, both_outputs},
     };
 }
 
@@ -113,7 +124,7 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
     const BadContent& c = GetParam();
     TempDir work;
     TempDir scratch;
-    testing::write_binary_file(work.path() / kTemplate, testing::make_docx(c.body_xml()));
+    testing::write_binary_file(work.path() / kTemplate, c.template_bytes());
     testing::write_binary_file(work.path() / kTable, table_bytes(c.rows));
 
     const testing::ProcessOutcome outcome = testing::run_process(
@@ -136,6 +147,9 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
         }
         const std::string bytes = testing::read_binary_file(work.path() / name);
         EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{}) << name;
+        EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")),
+                  std::vector<std::string>{})
+            << name;
         EXPECT_EQ(testing::body_xml_of(bytes).find("oo名称oo"), std::string::npos) << name;
     }
 }

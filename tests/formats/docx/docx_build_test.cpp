@@ -7,6 +7,7 @@
 #include "formats/docx/document.h"
 #include "formats/errors.h"
 #include "support/docx_fixture.h"
+#include "support/docx_layout.h"
 #include "support/package_check.h"
 #include "support/zip_fixture.h"
 
@@ -134,6 +135,41 @@ TEST(TableStyle, TemplateStylesAreFoundThroughTheDocumentsRelationships)
     document.body_tables().at(0).set_style("Table Grid");
     EXPECT_TRUE(body_xml_of(document.to_bytes())
                     .starts_with(R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr>)"));
+}
+
+TEST(BuildDocument, TemplateInAnyLayoutGrowsBeforeItsSectionAndKeepsOneTableStyle)
+{
+    for (const testing::Layout layout : testing::kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = DocxDocument::from_bytes(
+            testing::make_docx_laid_out(
+                R"(<w:p/><w:tbl><w:tblPr><w:tblStyle w:val="Old"/><w:tblW w:w="0" w:type="auto"/></w:tblPr>)"
+                R"(<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)"
+                R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:left="1000" w:right="906"/></w:sectPr>)",
+                layout),
+            "template.docx");
+        document.body_tables().at(0).set_style("Table Grid");
+        document.append_paragraph().add_run("末");
+        document.append_table(1, 2).set_style("Table Grid");
+
+        const std::string xml = read_zip(document.to_bytes()).at("word/document.xml");
+        EXPECT_EQ(testing::order_problems(xml), std::vector<std::string>{});
+        const auto parsed = parse(xml);
+        const auto body = parsed.select_node("/w:document/w:body").node();
+        std::string order;
+        for (const auto child : body.children()) {
+            if (child.type() == pugi::node_element) {
+                order += std::string(child.name()) + " ";
+            }
+        }
+        EXPECT_EQ(order, "w:p w:tbl w:p w:tbl w:sectPr ");
+        for (const auto style : body.select_nodes("w:tbl/w:tblPr/w:tblStyle")) {
+            EXPECT_STREQ(style.node().attribute("w:val").value(), "TableGrid");
+        }
+        EXPECT_EQ(body.select_nodes("w:tbl/w:tblPr/w:tblStyle").size(), 2u);
+        EXPECT_STREQ(body.select_node("w:tbl[2]/w:tblGrid/w:gridCol").node().attribute("w:w").value(),
+                     "5000");
+    }
 }
 
 TEST(TableStyle, DocumentWithoutStylesPartDefinesNoStyle)

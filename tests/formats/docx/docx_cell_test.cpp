@@ -6,17 +6,22 @@
 
 #include "formats/docx/document.h"
 #include "support/docx_fixture.h"
+#include "support/docx_layout.h"
+#include "support/zip_fixture.h"
 
 namespace quorvane {
 namespace {
 
 using testing::body_xml_of;
 using testing::make_docx;
+using testing::kLayouts;
+using testing::Layout;
 using testing::table_xml;
 
-DocxDocument document_with_cell(const std::string& cell_inner_xml)
+DocxDocument document_with_cell(const std::string& cell_inner_xml, Layout layout)
 {
-    return DocxDocument::from_bytes(make_docx(table_xml({{cell_inner_xml}})), "cells.docx");
+    return DocxDocument::from_bytes(testing::make_docx_laid_out(table_xml({{cell_inner_xml}}), layout),
+                                    "cells.docx");
 }
 
 // The inner XML of the (outer) cell of a one-cell table, as saved.
@@ -31,14 +36,18 @@ std::string saved_cell_xml(const DocxDocument& document)
 
 TEST(CellText, OwnParagraphsJoinedWithoutNestedTables)
 {
-    auto document = document_with_cell(
-        "<w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>"
-        "<w:p><w:r><w:t>a</w:t></w:r><w:hyperlink r:id=\"rId2\"><w:r><w:t>b</w:t></w:r></w:hyperlink></w:p>" +
-        table_xml({{"<w:p><w:r><w:t>nested</w:t></w:r></w:p>"}}) +
-        "<w:p/>"
-        "<w:sdt><w:sdtContent><w:p><w:r><w:t>c</w:t><w:tab/><w:t>d</w:t></w:r></w:p></w:sdtContent></w:sdt>"
-        "<w:customXml w:element=\"x\"><w:p><w:r><w:t>e</w:t></w:r></w:p></w:customXml>");
-    EXPECT_EQ(document.body_tables().at(0).cell(0, 0).text(), "ab\n\nc\td\ne");
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_cell(
+            "<w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>"
+            "<w:p><w:r><w:t>a</w:t></w:r><w:hyperlink r:id=\"rId2\"><w:r><w:t>b</w:t></w:r></w:hyperlink></w:p>" +
+                table_xml({{"<w:p><w:r><w:t>nested</w:t></w:r></w:p>"}}) +
+                "<w:p/>"
+                "<w:sdt><w:sdtContent><w:p><w:r><w:t>c</w:t><w:tab/><w:t>d</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+                "<w:customXml w:element=\"x\"><w:p><w:r><w:t>e</w:t></w:r></w:p></w:customXml>",
+            layout);
+        EXPECT_EQ(document.body_tables().at(0).cell(0, 0).text(), "ab\n\nc\td\ne");
+    }
 }
 
 TEST(TableRows, RowsAndCellsBehindContentControlsAndCustomXml)
@@ -94,15 +103,22 @@ class CellEditing : public ::testing::TestWithParam<CellEdit> {};
 TEST_P(CellEditing, KeepsUntouchedTextAndStructure)
 {
     const auto& c = GetParam();
-    auto document = document_with_cell(c.cell_xml);
-    auto cell = document.body_tables().at(0).cell(0, 0);
-    if (c.operation == Operation::replace_all) {
-        EXPECT_EQ(cell.replace_all(c.key_or_text, c.value), c.count);
-    } else {
-        cell.set_text(c.key_or_text);
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_cell(c.cell_xml, layout);
+        auto cell = document.body_tables().at(0).cell(0, 0);
+        if (c.operation == Operation::replace_all) {
+            EXPECT_EQ(cell.replace_all(c.key_or_text, c.value), c.count);
+        } else {
+            cell.set_text(c.key_or_text);
+        }
+        EXPECT_EQ(cell.text(), c.text);
+        const std::string written = saved_cell_xml(document);
+        EXPECT_EQ(layout == Layout::compact ? written : testing::unindented(written), c.written_xml);
+        EXPECT_EQ(testing::order_problems(
+                      testing::read_zip(document.to_bytes()).at("word/document.xml")),
+                  std::vector<std::string>{});
     }
-    EXPECT_EQ(cell.text(), c.text);
-    EXPECT_EQ(saved_cell_xml(document), c.written_xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,16 +6,30 @@
 
 #include "formats/docx/document.h"
 #include "support/docx_fixture.h"
+#include "support/docx_layout.h"
+#include "support/zip_fixture.h"
 
 namespace quorvane {
 namespace {
 
 using testing::body_xml_of;
-using testing::make_docx;
+using testing::kLayouts;
+using testing::Layout;
 
-DocxDocument document_with_body(const std::string& body)
+DocxDocument document_with_body(const std::string& body, Layout layout)
 {
-    return DocxDocument::from_bytes(make_docx(body), "runs.docx");
+    return DocxDocument::from_bytes(testing::make_docx_laid_out(body, layout), "runs.docx");
+}
+
+// The saved body, without the indentation of a pretty-printed template; its main part must
+// keep the order a word processor relies on.
+std::string saved_body(const DocxDocument& document, Layout layout)
+{
+    const std::string bytes = document.to_bytes();
+    EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")),
+              std::vector<std::string>{});
+    const std::string body = body_xml_of(bytes);
+    return layout == Layout::compact ? body : testing::unindented(body);
 }
 
 struct RunReading {
@@ -34,10 +48,14 @@ class RunTextReading : public ::testing::TestWithParam<RunReading> {};
 
 TEST_P(RunTextReading, ReadsTextChildren)
 {
-    auto document = document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>");
-    const auto runs = document.body_paragraphs().at(0).runs();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].text(), GetParam().text);
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document =
+            document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
+        const auto runs = document.body_paragraphs().at(0).runs();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].text(), GetParam().text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,40 +80,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParagraphRuns, RunsInsideInlineWrappersCountInDocumentOrder)
 {
-    auto document = document_with_body(
-        "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
-        "<w:r><w:t>A</w:t></w:r>"
-        "<w:hyperlink r:id=\"rId2\"><w:r><w:t>B</w:t></w:r></w:hyperlink>"
-        "<w:ins w:id=\"1\" w:author=\"x\"><w:r><w:t>C</w:t></w:r></w:ins>"
-        "<w:del w:id=\"2\" w:author=\"x\"><w:r><w:delText>X</w:delText></w:r></w:del>"
-        "<w:smartTag w:uri=\"u\" w:element=\"e\"><w:smartTagPr/><w:r><w:t>D</w:t></w:r></w:smartTag>"
-        "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>E</w:t></w:r></w:fldSimple>"
-        "<w:sdt><w:sdtPr><w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent>"
-        "<w:customXml w:element=\"c\"><w:hyperlink w:anchor=\"m\"><w:r><w:t>F</w:t></w:r></w:hyperlink></w:customXml>"
-        "</w:sdtContent></w:sdt>"
-        "<w:moveFrom w:id=\"3\" w:author=\"x\"><w:r><w:t>Y</w:t></w:r></w:moveFrom>"
-        "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>G</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
-        "</w:p>");
-    const auto paragraph = document.body_paragraphs().at(0);
-    std::string texts;
-    for (const auto& run : paragraph.runs()) {
-        texts += run.text() + "|";
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_body(
+            "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+            "<w:r><w:t>A</w:t></w:r>"
+            "<w:hyperlink r:id=\"rId2\"><w:r><w:t>B</w:t></w:r></w:hyperlink>"
+            "<w:ins w:id=\"1\" w:author=\"x\"><w:r><w:t>C</w:t></w:r></w:ins>"
+            "<w:del w:id=\"2\" w:author=\"x\"><w:r><w:delText>X</w:delText></w:r></w:del>"
+            "<w:smartTag w:uri=\"u\" w:element=\"e\"><w:smartTagPr/><w:r><w:t>D</w:t></w:r></w:smartTag>"
+            "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>E</w:t></w:r></w:fldSimple>"
+            "<w:sdt><w:sdtPr><w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent>"
+            "<w:customXml w:element=\"c\"><w:hyperlink w:anchor=\"m\"><w:r><w:t>F</w:t></w:r></w:hyperlink></w:customXml>"
+            "</w:sdtContent></w:sdt>"
+            "<w:moveFrom w:id=\"3\" w:author=\"x\"><w:r><w:t>Y</w:t></w:r></w:moveFrom>"
+            "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>G</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+            "</w:p>",
+            layout);
+        const auto paragraph = document.body_paragraphs().at(0);
+        std::string texts;
+        for (const auto& run : paragraph.runs()) {
+            texts += run.text() + "|";
+        }
+        EXPECT_EQ(texts, "A|B|C|D|E|F|G|");
+        EXPECT_EQ(paragraph.text(), "ABCDEFG");
     }
-    EXPECT_EQ(texts, "A|B|C|D|E|F|G|");
-    EXPECT_EQ(paragraph.text(), "ABCDEFG");
 }
 
 TEST(BodyParagraphs, OnlyDirectChildrenOfTheBody)
 {
-    auto document = document_with_body(
-        "<w:p><w:r><w:t>one</w:t></w:r></w:p>" +
-        testing::table_xml({{"<w:p><w:r><w:t>in cell</w:t></w:r></w:p>"}}) +
-        "<w:sdt><w:sdtContent><w:p><w:r><w:t>in control</w:t></w:r></w:p></w:sdtContent></w:sdt>"
-        "<w:p/><w:sectPr/>");
-    const auto paragraphs = document.body_paragraphs();
-    ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(paragraphs[0].text(), "one");
-    EXPECT_TRUE(paragraphs[1].runs().empty());
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_body(
+            "<w:p><w:r><w:t>one</w:t></w:r></w:p>" +
+                testing::table_xml({{"<w:p><w:r><w:t>in cell</w:t></w:r></w:p>"}}) +
+                "<w:sdt><w:sdtContent><w:p><w:r><w:t>in control</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+                "<w:p/><w:sectPr/>",
+            layout);
+        const auto paragraphs = document.body_paragraphs();
+        ASSERT_EQ(paragraphs.size(), 2u);
+        EXPECT_EQ(paragraphs[0].text(), "one");
+        EXPECT_TRUE(paragraphs[1].runs().empty());
+    }
 }
 
 struct RunWriting {
@@ -115,11 +141,16 @@ class RunTextWriting : public ::testing::TestWithParam<RunWriting> {};
 
 TEST_P(RunTextWriting, ChangesOnlyTextChildren)
 {
-    auto document = document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>");
-    auto run = document.body_paragraphs().at(0).runs().at(0);
-    run.set_text(GetParam().new_text);
-    EXPECT_EQ(run.text(), GetParam().new_text);
-    EXPECT_EQ(body_xml_of(document.to_bytes()), std::string("<w:p>") + GetParam().written_xml + "</w:p>");
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document =
+            document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
+        auto run = document.body_paragraphs().at(0).runs().at(0);
+        run.set_text(GetParam().new_text);
+        EXPECT_EQ(run.text(), GetParam().new_text);
+        EXPECT_EQ(saved_body(document, layout),
+                  std::string("<w:p>") + GetParam().written_xml + "</w:p>");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,13 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunWriting, KeepsTheNumberOfRunsInTheParagraph)
 {
-    auto document = document_with_body(
-        "<w:p>" + testing::run_xml("a") + testing::run_xml("b", "<w:b/>") + "</w:p>");
-    auto paragraph = document.body_paragraphs().at(0);
-    paragraph.runs().at(0).set_text("");
-    paragraph.runs().at(1).set_text("x\ny");
-    ASSERT_EQ(paragraph.runs().size(), 2u);
-    EXPECT_EQ(paragraph.text(), "x\ny");
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_body(
+            "<w:p>" + testing::run_xml("a") + testing::run_xml("b", "<w:b/>") + "</w:p>", layout);
+        auto paragraph = document.body_paragraphs().at(0);
+        paragraph.runs().at(0).set_text("");
+        paragraph.runs().at(1).set_text("x\ny");
+        ASSERT_EQ(paragraph.runs().size(), 2u);
+        EXPECT_EQ(paragraph.text(), "x\ny");
+    }
 }
 
 struct RunReplacement {
@@ -186,12 +220,16 @@ class RunReplaceAll : public ::testing::TestWithParam<RunReplacement> {};
 TEST_P(RunReplaceAll, ReplacesFromTheLeftWithoutOverlap)
 {
     const auto& c = GetParam();
-    auto document = document_with_body(testing::paragraph_xml(testing::run_xml(c.text, "<w:u w:val=\"single\"/>")));
-    auto run = document.body_paragraphs().at(0).runs().at(0);
-    EXPECT_EQ(run.replace_all(c.key, c.value), c.count);
-    EXPECT_EQ(run.text(), c.result);
-    EXPECT_NE(body_xml_of(document.to_bytes()).find(R"(<w:rPr><w:u w:val="single"/></w:rPr>)"),
-              std::string::npos);
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_body(
+            testing::paragraph_xml(testing::run_xml(c.text, "<w:u w:val=\"single\"/>")), layout);
+        auto run = document.body_paragraphs().at(0).runs().at(0);
+        EXPECT_EQ(run.replace_all(c.key, c.value), c.count);
+        EXPECT_EQ(run.text(), c.result);
+        EXPECT_NE(saved_body(document, layout).find(R"(<w:rPr><w:u w:val="single"/></w:rPr>)"),
+                  std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,12 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunReplaceAll, KeySpanningTextAndTabChildren)
 {
-    auto document = document_with_body(
-        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:p>");
-    auto run = document.body_paragraphs().at(0).runs().at(0);
-    EXPECT_EQ(run.replace_all("x\t", "Z"), 1u);
-    EXPECT_EQ(body_xml_of(document.to_bytes()),
-              R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">Z</w:t><w:t>y</w:t></w:r></w:p>)");
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(testing::layout_name(layout));
+        auto document = document_with_body(
+            "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:p>", layout);
+        auto run = document.body_paragraphs().at(0).runs().at(0);
+        EXPECT_EQ(run.replace_all("x\t", "Z"), 1u);
+        EXPECT_EQ(saved_body(document, layout),
+                  R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">Z</w:t><w:t>y</w:t></w:r></w:p>)");
+    }
 }
 
 }  // namespace

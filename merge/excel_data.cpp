@@ -70,14 +70,28 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
         return records;
     }
     const KeyLayout layout = key_layout(sheet.row(0));
-    records.reserve(sheet.height() - 1);
+    const std::size_t data_rows = sheet.height() - 1;
+    if (!layout.keys->empty() && data_rows > kMaxTableValues / layout.keys->size()) {
+        throw TableTooLargeError(excel_folder + ": sheet \"" + std::string(sheet_name) + "\" has " +
+                                 std::to_string(data_rows) + " rows under " +
+                                 std::to_string(layout.keys->size()) + " keys, more than the " +
+                                 std::to_string(kMaxTableValues) + " values a table may give");
+    }
+    records.reserve(data_rows);
+    std::size_t text_bytes = 0;
     for (std::size_t row = 1; row < sheet.height(); ++row) {
         std::vector<std::string> values(layout.keys->size());
         // Empty cells are not visited: they would write the empty text every value starts as.
         for (const auto& [column, cell] : sheet.used_cells(row)) {
             if (const auto slot = layout.slot_of_column[column]) {
                 values[*slot] = cell_text(cell);
+                text_bytes += values[*slot].size();
             }
+        }
+        if (text_bytes > kMaxTableTextBytes) {
+            throw TableTooLargeError(excel_folder + ": sheet \"" + std::string(sheet_name) +
+                                     "\" gives more than " + kMaxTableTextBytesText +
+                                     " of values by row " + std::to_string(row + 1));
         }
         records.emplace_back(layout.keys, std::move(values));
     }

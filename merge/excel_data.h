@@ -3,12 +3,27 @@
 // workbook is held after it returns.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "formats/errors.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
+
+// Bounds on what one table may give. Every record holds a value per key, so a few kilobytes of
+// workbook that name row 1,048,576 under many headers, or that repeat one long shared text in
+// every cell, would otherwise ask for gigabytes.
+inline constexpr std::size_t kMaxTableValues = std::size_t{1} << 23;  // data rows x keys
+inline constexpr std::size_t kMaxTableTextBytes = std::size_t{256} * 1024 * 1024;
+inline constexpr const char* kMaxTableTextBytesText = "256 MiB";
+
+// The table would give more than the bounds above.
+class TableTooLargeError : public Error {
+public:
+    using Error::Error;
+};
 
 // The records of sheet `sheet_name` (matched exactly) of the workbook at `excel_folder` (the
 // workbook's path). Row 1 holds the keys; every row from row 2 to the last used row, blank
@@ -20,7 +35,8 @@ namespace quorvane {
 // their text ("#N/A"); empty cells the empty text. A formula cell gives its stored result.
 //
 // Throws what XlsxWorkbook throws: FileNotFoundError, FileAccessError, NotAPackageError,
-// DamagedPackageError, SheetNotFoundError.
+// DamagedPackageError, SheetNotFoundError; TableTooLargeError beyond kMaxTableValues values or
+// kMaxTableTextBytes of value text in all.
 ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name);
 
 }  // namespace quorvane

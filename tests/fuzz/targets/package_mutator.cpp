@@ -42,14 +42,18 @@ std::optional<Parts> unpack(const std::uint8_t* data, std::size_t size)
             whole = false;
             break;
         }
-        std::string content(kLargestPart + 1, '\0');
-        const zip_int64_t got = zip_fread(file, content.data(), content.size());
+        std::string content;
+        char block[16384];
+        zip_int64_t got = 0;
+        while (content.size() <= kLargestPart &&
+               (got = zip_fread(file, block, sizeof block)) > 0) {
+            content.append(block, static_cast<std::size_t>(got));
+        }
         zip_fclose(file);
-        if (got < 0 || static_cast<std::size_t>(got) > kLargestPart) {
+        if (got < 0 || content.size() > kLargestPart) {
             whole = false;
             break;
         }
-        content.resize(static_cast<std::size_t>(got));
         parts.emplace_back(name, std::move(content));
     }
     zip_discard(archive);

@@ -21,9 +21,10 @@ std::string make_zip(const std::vector<std::pair<std::string, std::string>>& ent
     }
     zip_source_keep(buffer);
     for (const auto& [name, content] : entries) {
-        char* copy = static_cast<char*>(malloc(content.size() + 1));
+        // libzip does not take (or free) the buffer of an empty entry.
+        char* copy = content.empty() ? nullptr : static_cast<char*>(malloc(content.size()));
         std::copy(content.begin(), content.end(), copy);
-        zip_source_t* part = zip_source_buffer(archive, copy, content.size(), 1);
+        zip_source_t* part = zip_source_buffer(archive, copy, content.size(), copy != nullptr);
         if (zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(part);
             zip_discard(archive);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "formats/xlsx/workbook.h"
 #include "merge/number_text.h"
+#include "merge/table_value.h"
 
 namespace quorvane {
 namespace {
@@ -69,6 +71,17 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
     if (sheet.height() < 2) {
         return records;
     }
+    // Texts go into documents as they are: a key or value no document can hold ends the run here,
+    // naming its cell.
+    const auto check = [&](std::size_t row, std::size_t column, const CellValue& cell) {
+        if (cell.kind == CellKind::Text || cell.kind == CellKind::Error) {
+            check_table_value(cell.text, excel_folder, sheet_name,
+                              {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)});
+        }
+    };
+    for (const auto& [column, cell] : sheet.used_cells(0)) {
+        check(0, column, cell);
+    }
     const KeyLayout layout = key_layout(sheet.row(0));
     const std::size_t data_rows = sheet.height() - 1;
     if (!layout.keys->empty() && data_rows > kMaxTableValues / layout.keys->size()) {
@@ -84,6 +97,7 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
         // Empty cells are not visited: they would write the empty text every value starts as.
         for (const auto& [column, cell] : sheet.used_cells(row)) {
             if (const auto slot = layout.slot_of_column[column]) {
+                check(row, column, cell);
                 values[*slot] = cell_text(cell);
                 text_bytes += values[*slot].size();
             }

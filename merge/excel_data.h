@@ -36,7 +36,8 @@ public:
 //
 // Throws what XlsxWorkbook throws: FileNotFoundError, FileAccessError, NotAPackageError,
 // DamagedPackageError, SheetNotFoundError; TableTooLargeError beyond kMaxTableValues values or
-// kMaxTableTextBytes of value text in all.
+// kMaxTableTextBytes of value text in all; and RefusedValueError for the first key or value,
+// from the top, that no document can hold (see check_table_value).
 ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name);
 
 }  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "merge/utf8_text.h"
+
 namespace quorvane {
 namespace {
 
@@ -50,14 +52,23 @@ std::string new_word(std::string_view template_path, std::string_view name_value
 
 bool is_acceptable_name_value(std::string_view name_value)
 {
-    for (const char c : name_value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f || is_separator(c)) {
+    for (std::size_t at = 0; at < name_value.size();) {
+        const auto c = next_code_point(name_value, at);
+        if (!c) {
             return false;
         }
+        // Control characters, the C1 ones included, and the line and paragraph separators
+        // would make a name that shows differently from what it is.
+        if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || *c == 0x2028 || *c == 0x2029) {
+            return false;
+        }
+        if (*c >= 0x80) {
+            continue;
+        }
+        const char ascii = static_cast<char>(*c);
         // Characters Windows refuses in a file name: refused everywhere, so one table gives the
         // same outputs on every system.
-        if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos) {
+        if (is_separator(ascii) || std::string_view("<>:\"|?*").find(ascii) != std::string_view::npos) {
             return false;
         }
     }

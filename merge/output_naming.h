@@ -14,8 +14,9 @@ std::string save_word_path(std::string_view template_path);
 std::string word_folder_name(std::string_view template_path);
 std::string new_word(std::string_view template_path, std::string_view name_value);
 
-// Whether `name_value` may stand in an output file name: no "/" or "\", no control
-// character, none of < > : " | ? *.
+// Whether `name_value` may stand in an output file name: UTF-8 text with no "/" or "\", no
+// control character (C0, DEL or C1), no line or paragraph separator (U+2028, U+2029), none of
+// < > : " | ? *.
 bool is_acceptable_name_value(std::string_view name_value);
 
 }  // namespace quorvane

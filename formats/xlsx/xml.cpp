@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/package/xml_part.h"
+#include "formats/xlsx/string_escapes.h"
 
 namespace quorvane {
 namespace {
@@ -340,9 +341,9 @@ std::string string_item_text(const pugi::xml_node& item)
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
         const std::string_view name = local_name(child);
         if (name == "t") {
-            text += text_of(child);
+            text += decode_string_escapes(text_of(child));
         } else if (name == "r") {
-            text += text_of(child_named(child, "t"));
+            text += decode_string_escapes(text_of(child_named(child, "t")));
         }
     }
     return text;

@@ -43,7 +43,8 @@ const char* attribute_value(const pugi::xml_node& node, std::string_view name);
 std::string text_of(const pugi::xml_node& element);
 
 // The text of a string item (a shared string <si> or an inline string <is>): its plain <t>,
-// or the <t> of each rich-text run <r> joined. Phonetic guides (<rPh>) are not text.
+// or the <t> of each rich-text run <r> joined, escapes decoded (decode_string_escapes).
+// Phonetic guides (<rPh>) are not text.
 std::string string_item_text(const pugi::xml_node& item);
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "merge/table_value.h"
 #include "support/table_fixture.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
@@ -273,6 +274,67 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     fails_with<SheetNotFoundError>()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCell {
+    const char* name;
+    // Inline texts of A1 ("oo名称oo"), B1, A2 and B2, as stored.
+    std::string b1;
+    std::string b2;
+    // The refusal after "<file>: sheet "替换信息" ".
+    std::string refusal;
+};
+
+void PrintTo(const RefusedCell& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ExcelDataRefusal : public ::testing::TestWithParam<RefusedCell> {};
+
+TEST_P(ExcelDataRefusal, NamesTheFileSheetAndCell)
+{
+    const RefusedCell& c = GetParam();
+    testing::TempDir dir;
+    const std::string path = dir.file("名单.xlsx");
+    const auto inline_text = [](const char* reference, const std::string& text) {
+        return std::string("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text +
+               "</t></is></c>";
+    };
+    const auto parts = testing::workbook_parts(
+        {{kSheet, "<row r=\"1\">" + inline_text("A1", "oo名称oo") + inline_text("B1", c.b1) +
+                      "</row><row r=\"2\">" + inline_text("A2", "李四") + inline_text("B2", c.b2) +
+                      "</row>"}});
+    testing::write_binary_file(native_path(path), testing::make_zip(parts));
+    try {
+        getExcelData(path, kSheet);
+        ADD_FAILURE() << "no failure";
+    } catch (const RefusedValueError& error) {
+        EXPECT_EQ(std::string(error.what()), path + ": sheet \"替换信息\" " + c.refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExcelDataRefusal,
+    ::testing::Values(
+        RefusedCell{"control_character_in_a_value", "k", "a_x0001_b",
+                    "cell B2 holds U+0001, a character no document may hold"},
+        RefusedCell{"vertical_tab", "k", "_x000B_", "cell B2 holds U+000B, a character no document may hold"},
+        RefusedCell{"unit_separator", "k", "_x001F_", "cell B2 holds U+001F, a character no document may hold"},
+        RefusedCell{"nul", "k", "甲_x0000_乙", "cell B2 holds U+0000, a character no document may hold"},
+        RefusedCell{"fffe", "k", "_xFFFE_", "cell B2 holds U+FFFE, a character no document may hold"},
+        RefusedCell{"ffff", "k", "_xFFFF_", "cell B2 holds U+FFFF, a character no document may hold"},
+        RefusedCell{"lone_surrogate", "k", "_xDC00_", "cell B2 holds bytes that are not UTF-8 text"},
+        RefusedCell{"in_a_key", "k_x0002_", "v", "cell B1 holds U+0002, a character no document may hold"},
+        RefusedCell{"longer_than_a_cell", "k", std::string(40000, 'x'),
+                    "cell B2 holds 40000 characters, more than the 32767 a cell can hold"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExcelDataTest, EscapedTextsReadAsTheSpreadsheetShowsThem)
+{
+    EXPECT_EQ(read_raw("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>k_x005F_x0041_</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>line_x000D_\nnext</t></is></c></row>"),
+              (std::vector<Pairs>{{{"k_x0041_", "line\r\nnext"}}}));
+}
 
 TEST(ExcelDataFailure, UnchosenPathFieldNamesNoFile)
 {

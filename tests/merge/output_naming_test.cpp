@@ -85,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NameValueCase{"a:b", false}, NameValueCase{"a*b", false},
                       NameValueCase{"a?b", false}, NameValueCase{"\"a\"", false},
                       NameValueCase{"a<b>", false}, NameValueCase{"a|b", false},
-                      NameValueCase{"两行\n文字", false}, NameValueCase{"tab\there", false}));
+                      NameValueCase{"两行\n文字", false}, NameValueCase{"tab\there", false},
+                      NameValueCase{"a\x7f", false}, NameValueCase{"C1\u0080", false},
+                      NameValueCase{"C1\u009f", false}, NameValueCase{"no\u00a0break", true},
+                      NameValueCase{"行\u2028分隔", false}, NameValueCase{"段\u2029分隔", false},
+                      NameValueCase{"\u2027", true}, NameValueCase{"\u00e9\U0001F600", true},
+                      NameValueCase{"not\xffUTF-8", false}, NameValueCase{"\xc0\xaf", false}));
 
 }  // namespace
 }  // namespace quorvane

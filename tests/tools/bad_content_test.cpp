@@ -81,6 +81,10 @@ std::vector<BadContent> bad_contents()
     static const std::string marker = paragraph_xml(run_xml("甲方：oo名称oo"));
     const std::vector<std::vector<std::string>> two_names{{"oo名称oo"}, {"李四"}, {"王五"}};
     const auto both_outputs = with_inputs({"模板-李四.docx", "模板-王五.docx"});
+    const auto inputs_only = with_inputs({});
+    const auto plain_template = [] {
+        return testing::make_docx(paragraph_xml(run_xml("甲方：oo名称oo，金额：oo金额oo")));
+    };
     return {
         {"hyperlinks_nested_in_a_paragraph",
          [] {
@@ -114,6 +118,42 @@ std::vector<BadContent> bad_contents()
                  testing::Layout::indented);
          },
          {{"oo名称oo", "1\n2"}, {"李四", "一二"}, {"王五", "三四"}}, 0, {}, both_outputs},
+        {"control_character_in_a_value",
+         plain_template,
+         {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "3_x0001_00"}},
+         1,
+         {kTable, "sheet \"替换信息\" cell B3 holds U+0001, a character no document may hold"},
+         inputs_only},
+        {"nul_in_a_name",
+         plain_template,
+         {{"oo名称oo"}, {"李四"}, {"甲_x0000_乙"}},
+         1,
+         {kTable, "cell A3 holds U+0000"},
+         inputs_only},
+        {"value_longer_than_a_cell",
+         plain_template,
+         {{"oo名称oo", "oo金额oo"}, {"李四", std::string(32768, '9')}},
+         1,
+         {kTable, "cell B2 holds 32768 characters, more than the 32767 a cell can hold"},
+         inputs_only},
+        {"c1_control_in_a_name",
+         plain_template,
+         {{"oo名称oo"}, {"李四"}, {"王\u0085五"}},
+         1,
+         {"模板-王\u0085五.docx", "cannot be part of a file name"},
+         with_inputs({"模板-李四.docx"})},
+        {"line_separator_in_a_name",
+         plain_template,
+         {{"oo名称oo"}, {"李四"}, {"王\u2028五"}},
+         1,
+         {"cannot be part of a file name"},
+         with_inputs({"模板-李四.docx"})},
+        {"paragraph_separator_in_a_name",
+         plain_template,
+         {{"oo名称oo"}, {"李\u2029四"}, {"王五"}},
+         1,
+         {"cannot be part of a file name"},
+         inputs_only},
     };
 }
 

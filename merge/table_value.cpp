@@ -1,0 +1,33 @@
+#include "merge/table_value.h"
+
+#include <string>
+
+#include "merge/utf8_text.h"
+
+namespace quorvane {
+
+void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
+                       CellPosition position)
+{
+    const auto refuse = [&](const std::string& cause) {
+        throw RefusedValueError(std::string(file) + ": sheet \"" + std::string(sheet) +
+                                "\" cell " + cell_reference_text(position) + " " + cause);
+    };
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = next_code_point(text, at);
+        if (!c) {
+            refuse("holds bytes that are not UTF-8 text");
+        }
+        if (!is_xml_char(*c)) {
+            refuse("holds " + code_point_name(*c) + ", a character no document may hold");
+        }
+        units += *c > 0xFFFF ? 2 : 1;
+    }
+    if (units > kMaxCellCharacters) {
+        refuse("holds " + std::to_string(units) + " characters, more than the " +
+               std::to_string(kMaxCellCharacters) + " a cell can hold");
+    }
+}
+
+}  // namespace quorvane

@@ -2,22 +2,57 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "formats/docx/tree.h"
 
 namespace quorvane::docx {
 namespace {
 
+// What joins the elements of a run of symbols held as one element (see add_symbols).
+constexpr std::string_view symbol_joint = "/><";
+
+// The characters of a run of symbols held as one element, into `symbols`; false when `name` is
+// no such run. A parsed name never holds "/", so only add_symbols makes these.
+bool symbols_of(std::string_view name, std::string_view prefix, std::string& symbols)
+{
+    symbols.clear();
+    for (;;) {
+        const auto end = std::min(name.find(symbol_joint), name.size());
+        std::string_view piece = name.substr(0, end);
+        if (!piece.starts_with(prefix)) {
+            return false;
+        }
+        piece.remove_prefix(prefix.size());
+        if (piece == "tab") {
+            symbols += '\t';
+        } else if (piece == "br") {
+            symbols += '\n';
+        } else {
+            return false;
+        }
+        if (end == name.size()) {
+            return true;
+        }
+        name.remove_prefix(end + symbol_joint.size());
+    }
+}
+
 // Calls visit(child, kind, text) for each child of `run` that holds text, in order.
 template <typename Visit>
 void for_each_text_child(pugi::xml_node run, Visit&& visit)
 {
     const auto prefix = prefix_of(run);
+    std::string symbols;
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        if (is_element(child, prefix, "t")) {
+        if (std::strchr(child.name(), '/') != nullptr) {
+            if (symbols_of(child.name(), prefix, symbols)) {
+                visit(child, SegmentKind::symbol, std::string_view(symbols));
+            }
+        } else if (is_element(child, prefix, "t")) {
             visit(child, SegmentKind::text, std::string_view(child.child_value()));
         } else if (is_element(child, prefix, "tab")) {
             visit(child, SegmentKind::symbol, std::string_view("\t"));
@@ -47,6 +82,24 @@ void for_each_cell_piece(const std::vector<pugi::xml_node>& paragraphs, Visit&& 
             });
         }
     }
+}
+
+// Tabs and line feeds as w:tab and w:br elements. A run of them is one element whose name
+// spells out the whole run ("w:tab/><w:tab/><w:br"), which the document writes as it stands:
+// the same XML as one element each, for a few bytes a character instead of a node each, so
+// that a value of many thousand tabs costs little more than its text.
+void add_symbols(pugi::xml_node run, std::string_view prefix, std::string_view symbols,
+                 pugi::xml_node before)
+{
+    std::string name;
+    name.reserve(symbols.size() * (prefix.size() + symbol_joint.size() + 3));
+    for (const char symbol : symbols) {
+        if (!name.empty()) {
+            name.append(symbol_joint);
+        }
+        name.append(prefix).append(symbol == '\t' ? "tab" : "br");
+    }
+    add_element(run, {}, name, before);
 }
 
 void set_text_of_t(pugi::xml_node t, std::string_view text)
@@ -392,10 +445,10 @@ void insert_text_elements(pugi::xml_node run, std::string_view text, pugi::xml_n
         if (stop > start) {
             set_text_of_t(add_element(run, prefix, "t", before), text.substr(start, stop - start));
         }
-        if (stop < text.size()) {
-            add_element(run, prefix, text[stop] == '\t' ? "tab" : "br", before);
+        start = std::min(text.find_first_not_of("\t\n", stop), text.size());
+        if (start > stop) {
+            add_symbols(run, prefix, text.substr(stop, start - stop), before);
         }
-        start = stop + 1;
     }
 }
 

@@ -76,7 +76,8 @@ void replace_text(const TextMap& map, std::string_view text);
 std::size_t replace_occurrences(const TextMap& map, std::string_view key, std::string_view value);
 
 // Writes `text` into `run` as w:t, w:tab and w:br elements before `before` (at the end when
-// `before` is empty).
+// `before` is empty). Each run of tabs and line feeds is held as one element that is written
+// out as one w:tab or w:br each; the text functions here read it as those characters.
 void insert_text_elements(pugi::xml_node run, std::string_view text, pugi::xml_node before = {});
 
 }  // namespace quorvane::docx

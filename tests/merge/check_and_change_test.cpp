@@ -175,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "比如oo关键字oo", 1},
         OrderCase{"one_line_for_many_occurrences", {{"k", "值"}}, "k k k", "值 值 值", 1},
         OrderCase{"blank_value_removes_marker", {{"oo名称oo", ""}}, "姓名：oo名称oo", "姓名：", 1},
-        OrderCase{"absent_key_changes_nothing", {{"zz", "y"}}, "text", "text", 0}),
+        OrderCase{"absent_key_changes_nothing", {{"zz", "y"}}, "text", "text", 0},
+        OrderCase{"later_key_inside_a_run_of_tabs_and_line_feeds",
+                  {{"A", "1\t\t\n\n2"}, {"\t\n", "-"}, {"\t-\n", "="}}, "A", "1=2", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)

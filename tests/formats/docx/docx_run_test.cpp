@@ -2,9 +2,12 @@
 // writing it keeps everything that is not text.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <ostream>
 
 #include "formats/docx/document.h"
+#include "formats/docx/text_map.h"
 #include "support/docx_fixture.h"
 #include "support/docx_layout.h"
 #include "support/zip_fixture.h"
@@ -178,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">x</w:t></w:r>)"},
         RunWriting{"to_nothing", "<w:r><w:rPr><w:i/></w:rPr><w:t>x</w:t><w:tab/></w:r>", "",
                    "<w:r><w:rPr><w:i/></w:rPr></w:r>"},
+        RunWriting{"tabs_and_line_feeds_in_a_row", "<w:r><w:t>old</w:t></w:r>", "\t\ta\n\t\n",
+                   R"(<w:r><w:tab/><w:tab/><w:t xml:space="preserve">a</w:t><w:br/><w:tab/><w:br/></w:r>)"},
         RunWriting{"tab_becomes_text", "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r>", "a b",
                    R"(<w:r><w:t>a</w:t><w:t xml:space="preserve"> </w:t><w:t>b</w:t></w:r>)"},
         RunWriting{"unchanged_text_untouched", "<w:r><w:t>same</w:t></w:r>", "same",
@@ -244,6 +249,40 @@ INSTANTIATE_TEST_SUITE_P(
         RunReplacement{"empty_key", "abc", "", "x", "abc", 0},
         RunReplacement{"value_with_tab", "k", "k", "1\t2", "1\t2", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunReplaceAll, ManyTabsAndLineFeedsReadAndWriteOneByOne)
+{
+    auto document = document_with_body(testing::paragraph_xml(testing::run_xml("[k]")), Layout::compact);
+    auto run = document.body_paragraphs().at(0).runs().at(0);
+    std::string value;
+    std::string written;
+    for (int i = 0; i < 10000; ++i) {
+        value += i % 3 == 0 ? "\n" : "\t";
+        written += i % 3 == 0 ? "<w:br/>" : "<w:tab/>";
+    }
+    run.replace_all("k", value);
+    EXPECT_EQ(run.text(), "[" + value + "]");
+    EXPECT_EQ(body_xml_of(document.to_bytes()),
+              R"(<w:p><w:r><w:t xml:space="preserve">[</w:t>)" + written +
+                  R"(<w:t xml:space="preserve">]</w:t></w:r></w:p>)");
+    EXPECT_EQ(run.replace_all("\t\n", "|"), 3333u);
+    EXPECT_EQ(run.text().substr(0, 6), "[\n\t|\t|");
+}
+
+TEST(TextElements, ARunOfTabsAndLineFeedsIsHeldAsOneElement)
+{
+    pugi::xml_document document;
+    pugi::xml_node run = document.append_child("w:r");
+    std::string value(30000, '\t');
+    value[7] = '\n';
+    docx::insert_text_elements(run, "a" + value + "b");
+    std::size_t children = 0;
+    for (auto child = run.first_child(); child; child = child.next_sibling()) {
+        ++children;
+    }
+    EXPECT_EQ(children, 3u);
+    EXPECT_EQ(docx::run_text(run), "a" + value + "b");
+}
 
 TEST(RunReplaceAll, KeySpanningTextAndTabChildren)
 {

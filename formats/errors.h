@@ -31,6 +31,12 @@ public:
     using Error::Error;
 };
 
+// The package is sound but of a kind that is not filled in: macro-enabled, or a template.
+class UnsupportedDocumentError : public Error {
+public:
+    using Error::Error;
+};
+
 // The workbook has no sheet of the requested name.
 class SheetNotFoundError : public Error {
 public:

@@ -3,6 +3,7 @@
 #include "formats/docx/parts.h"
 #include "formats/docx/tree.h"
 #include "formats/errors.h"
+#include "formats/package/content_types.h"
 #include "formats/package/part_name.h"
 #include "formats/package/relationships.h"
 #include "formats/package/xml_part.h"
@@ -16,6 +17,42 @@ namespace {
 constexpr unsigned main_part_parse_options = pugi::parse_default | pugi::parse_declaration |
                                             pugi::parse_ws_pcdata | pugi::parse_comments |
                                             pugi::parse_pi;
+
+constexpr std::string_view kDocumentType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+struct RefusedType {
+    std::string_view content_type;
+    std::string_view description;
+};
+
+// Word refuses these under a .docx name, and a copy keeps what the type promises (macros).
+constexpr RefusedType kRefusedTypes[] = {
+    {"application/vnd.ms-word.document.macroEnabled.main+xml",
+     "a macro-enabled document (.docm), not a plain .docx document"},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+     "a document template (.dotx), not a plain .docx document"},
+    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+     "a macro-enabled document template (.dotm), not a plain .docx document"},
+};
+
+void refuse_unless_plain_document(const Package& package, std::string_view main_part)
+{
+    const std::string type = content_type_of(package, main_part);
+    if (type == kDocumentType) {
+        return;
+    }
+    for (const RefusedType& refused : kRefusedTypes) {
+        if (type == refused.content_type) {
+            throw UnsupportedDocumentError(part_failure_text(package.name(), main_part, refused.description));
+        }
+    }
+    if (type.empty()) {
+        package.fail(main_part, "the part has no content type, so it is no .docx document");
+    }
+    throw UnsupportedDocumentError(part_failure_text(
+        package.name(), main_part, "the part has the content type \"" + type + "\", not that of a .docx document"));
+}
 
 }  // namespace
 
@@ -64,6 +101,9 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
         parts->entries.push_back({entry.name, static_cast<zip_int64_t>(entry.index), {}, false});
     }
     parts->main_part = main_part_of(package);
+    refuse_unless_plain_document(package, parts->main_part);
+    // Every part but the main one goes into each copy as it is stored: checked once here.
+    package.verify_all();
     const auto main_entry = std::find_if(parts->entries.begin(), parts->entries.end(), [&](const auto& entry) {
         return same_part_name(entry.name, parts->main_part);
     });

@@ -13,4 +13,8 @@ constexpr std::uint64_t kMaxPartBytes = std::uint64_t{256} * 1024 * 1024;
 // The limit as the messages state it.
 constexpr const char* kMaxPartBytesText = "256 MiB";
 
+// The most all parts of a package may unpack to together, where every part is checked.
+constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{1024} * 1024 * 1024;
+constexpr const char* kMaxPackageBytesText = "1 GiB";
+
 }  // namespace quorvane

@@ -224,4 +224,19 @@ void Package::verify(const Entry& entry) const
     stream(entry, [](std::string_view) {});
 }
 
+void Package::verify_all() const
+{
+    std::uint64_t total = 0;
+    for (const Entry& entry : held_->entries) {
+        total += std::min(entry.size, kMaxPartBytes + 1);
+    }
+    if (total > kMaxPackageBytes) {
+        throw DamagedPackageError(held_->name + ": the parts unpack to more than the limit of " +
+                                  kMaxPackageBytesText + " for one package");
+    }
+    for (const Entry& entry : held_->entries) {
+        verify(entry);
+    }
+}
+
 }  // namespace quorvane

@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view kPackageRelationships = "_rels/.rels";
 
-std::string_view local_name_of(const char* name)
-{
-    const std::string_view text(name);
-    const auto colon = text.find(':');
-    return colon == std::string_view::npos ? text : text.substr(colon + 1);
-}
-
 }  // namespace
 
 std::vector<Relationship> parse_relationships(std::string_view rels_xml, std::string_view source_part,
@@ -27,7 +20,7 @@ std::vector<Relationship> parse_relationships(std::string_view rels_xml, std::st
     parse_part_xml(xml, rels_xml, pugi::parse_default, file, relationships_part_of(source_part));
     std::vector<Relationship> relationships;
     for (const pugi::xml_node node : xml.document_element().children()) {
-        if (node.type() != pugi::node_element || local_name_of(node.name()) != "Relationship") {
+        if (node.type() != pugi::node_element || without_prefix(node.name()) != "Relationship") {
             continue;
         }
         Relationship relationship{node.attribute("Id").value(), node.attribute("Type").value(), {}};

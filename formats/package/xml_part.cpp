@@ -2,6 +2,7 @@
 
 #include "formats/errors.h"
 #include "formats/package/package.h"
+#include "formats/package/xml_check.h"
 
 namespace quorvane {
 
@@ -12,6 +13,12 @@ void fail_part_xml(std::string_view file, std::string_view part,
         file, part,
         std::string("not well-formed XML (") + result.description() + " at offset " +
             std::to_string(offset_base + static_cast<std::size_t>(result.offset)) + ")"));
+}
+
+std::string_view without_prefix(std::string_view name)
+{
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 namespace {
@@ -31,6 +38,7 @@ pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_
                                       unsigned options, std::string_view file,
                                       std::string_view part)
 {
+    check_part_xml(xml, file, part);
     return checked(document.load_buffer(xml.data(), xml.size(), options), file, part);
 }
 
@@ -38,6 +46,7 @@ pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std
                                                unsigned options, std::string_view file,
                                                std::string_view part)
 {
+    check_part_xml(xml, file, part);
     return checked(document.load_buffer_inplace(xml.data(), xml.size(), options), file, part);
 }
 

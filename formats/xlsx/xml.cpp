@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "formats/package/xml_check.h"
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/string_escapes.h"
 
@@ -18,12 +19,6 @@ constexpr unsigned kParseOptions =
     pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 constexpr std::size_t kBatchBytes = 1 << 20;
-
-std::string_view without_prefix(std::string_view name)
-{
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
 
 // Reads a part as it streams in, as a flat sequence of tags: just enough to find element
 // boundaries, so that the content of one container element can go out in batches of whole
@@ -178,10 +173,6 @@ private:
             end = end_of(begin, "]]>");
         } else if (rest.starts_with("<?")) {
             end = end_of(begin, "?>");
-        } else if (rest.starts_with("<!")) {
-            // Package parts may not carry a document type declaration.
-            package_.fail(part_, "document type declarations are not allowed (offset " +
-                                     std::to_string(base_ + begin) + ")");
         } else if (rest.starts_with("</")) {
             end = end_of(begin, ">");
             tag.kind = Kind::End;
@@ -285,8 +276,13 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
                       pugi::xml_document* outer)
 {
+    XmlChecker checker(package.name(), part);
     BatchReader reader(package, part, container, container_depth, take_batch);
-    package.stream(part, [&](std::string_view chunk) { reader.feed(chunk); });
+    package.stream(part, [&](std::string_view chunk) {
+        checker.feed(chunk);
+        reader.feed(chunk);
+    });
+    checker.finish();
     pugi::xml_document rest;
     reader.finish(outer != nullptr ? *outer : rest);
 }

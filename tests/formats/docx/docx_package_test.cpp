@@ -105,6 +105,8 @@ TEST(DocxSave, MainPartFoundThroughThePackageRelationships)
                       R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/word/main.xml"/>)"
                       R"(</Relationships>)";
     parts[2].first = "word/main.xml";
+    const auto at = parts[0].second.find("/word/document.xml");
+    parts[0].second.replace(at, std::string_view("/word/document.xml").size(), "/word/main.xml");
     const auto document = DocxDocument::from_bytes(testing::make_zip(parts), "moved.docx");
     EXPECT_EQ(document.body_paragraphs().at(0).text(), "main");
 }

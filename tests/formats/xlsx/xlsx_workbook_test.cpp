@@ -164,11 +164,11 @@ TEST_F(XlsxWorkbookTest, KeepsTextExactlyAndResolvesOnlyXmlEscapes)
         "<c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  spaces </t></is></c>"
         "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
         "<c r=\"C1\" t=\"inlineStr\"><is><t>line&#10;feed\r\nand cr</t></is></c>"
-        "<c r=\"D1\" t=\"inlineStr\"><is><t>&lt;&amp;&gt;&quot;&apos; &unknown;</t></is></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>&lt;&amp;&gt;&quot;&apos; &#x4E2D;</t></is></c>"
         "<c r=\"E1\" t=\"inlineStr\"><is><t>a<![CDATA[<b>]]>c</t></is></c>"
         "</row>");
     EXPECT_EQ(grid, (Grid{{"T:  two  spaces ", "T: ", "T:line\nfeed\nand cr",
-                           "T:<&>\"' &unknown;", "T:a<b>c"}}));
+                           "T:<&>\"' 中", "T:a<b>c"}}));
 }
 
 TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)

@@ -1,0 +1,102 @@
+// Checks that a part is well-formed XML 1.0 before anything parses it, as it streams in:
+// UTF-8 (or UTF-16 with its byte order mark), only characters XML 1.0 allows, character
+// references included, no document type declaration, no attribute given twice in one tag,
+// tags that nest and close, one root element. A breach ends the check with a
+// DamagedPackageError naming the file, the part and the byte offset in the part:
+// "<file>: part <part>: not well-formed XML (<what> at offset <n>)".
+//
+// The check holds a few bytes of an unfinished character and the names of the open elements,
+// nothing else of the part. One checker belongs to one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace quorvane {
+
+class XmlChecker {
+public:
+    XmlChecker(std::string_view file, std::string_view part);
+
+    // The next bytes of the part.
+    void feed(std::string_view bytes);
+    // The part has ended.
+    void finish();
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    enum class State {
+        Text,
+        TagOpen,
+        StartName,
+        InStartTag,
+        AttributeName,
+        AfterAttributeName,
+        BeforeValue,
+        Value,
+        AfterValue,
+        EmptyTagEnd,
+        EndName,
+        AfterEndName,
+        Bang,
+        Comment,
+        CData,
+        PiTarget,
+        PiBody,
+        Reference,
+    };
+
+    void detect_encoding(bool at_end);
+    void decode_utf8(unsigned char byte);
+    void decode_utf16(unsigned char byte);
+    void take(char32_t c);
+    void in_text(char32_t c);
+    void in_tag_open(char32_t c);
+    void in_start_tag(char32_t c);
+    void in_bang(char32_t c);
+    void in_comment(char32_t c);
+    void in_pi(char32_t c);
+    void in_reference(char32_t c);
+    void close_element(std::string_view name);
+    void end_pi();
+    [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void fail_at(const std::string& what, std::size_t offset) const;
+
+    std::string file_;
+    std::string part_;
+
+    Encoding encoding_ = Encoding::Unknown;
+    std::string first_bytes_;
+    // Byte offset in the part of the next byte, and of the character being decoded.
+    std::size_t offset_ = 0;
+    std::size_t char_offset_ = 0;
+    char32_t pending_ = 0;
+    int pending_bytes_ = 0;
+    char32_t pending_minimum_ = 0;
+    unsigned pending_unit_ = 0;
+    bool pending_unit_half_ = false;
+    char32_t high_surrogate_ = 0;
+
+    State state_ = State::Text;
+    State after_reference_ = State::Text;
+    char32_t quote_ = 0;
+    int run_ = 0;  // "]" in text, "-" in a comment, "]" in CDATA, as the end markers need
+    bool seen_root_ = false;
+    bool at_start_ = true;
+    bool declaration_allowed_ = false;
+    std::string name_;
+    std::string text_;  // a reference, what follows "<!", or an XML declaration
+    std::unordered_set<std::string> attributes_;
+    // The names of the open elements, one after another, and where each begins.
+    std::string open_names_;
+    std::vector<std::size_t> open_starts_;
+};
+
+// Checks a whole part at once.
+void check_part_xml(std::string_view xml, std::string_view file, std::string_view part);
+
+}  // namespace quorvane

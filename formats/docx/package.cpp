@@ -102,7 +102,8 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
     }
     parts->main_part = main_part_of(package);
     refuse_unless_plain_document(package, parts->main_part);
-    // Every part but the main one goes into each copy as it is stored: checked once here.
+    // Every part but the main one goes into each copy as it is stored: checked once here, so
+    // that no copy carries a damaged part.
     package.verify_all();
     const auto main_entry = std::find_if(parts->entries.begin(), parts->entries.end(), [&](const auto& entry) {
         return same_part_name(entry.name, parts->main_part);

@@ -7,6 +7,7 @@
 #include "formats/file_system.h"
 #include "formats/package/limits.h"
 #include "formats/package/part_name.h"
+#include "formats/package/xml_check.h"
 
 namespace quorvane {
 namespace {
@@ -16,6 +17,15 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
+
+bool is_xml_part(std::string_view name)
+{
+    const auto ends_with = [&](std::string_view extension) {
+        return name.size() >= extension.size() &&
+               same_part_name(name.substr(name.size() - extension.size()), extension);
+    };
+    return ends_with(".xml") || ends_with(".rels");
+}
 
 }  // namespace
 
@@ -235,7 +245,13 @@ void Package::verify_all() const
                                   kMaxPackageBytesText + " for one package");
     }
     for (const Entry& entry : held_->entries) {
-        verify(entry);
+        if (!is_xml_part(entry.name)) {
+            verify(entry);
+            continue;
+        }
+        XmlChecker checker(held_->name, entry.name);
+        stream(entry, [&](std::string_view chunk) { checker.feed(chunk); });
+        checker.finish();
     }
 }
 

@@ -62,8 +62,8 @@ public:
     void stream(const Entry& entry, const ChunkSink& take) const;
     // Unpacks an entry only to check its sizes and CRC-32, for parts copied as stored.
     void verify(const Entry& entry) const;
-    // Verifies every entry; refuses a package whose parts unpack to more than
-    // kMaxPackageBytes together before unpacking any.
+    // Verifies every entry, and checks every XML part (.xml, .rels) with XmlChecker; refuses
+    // a package whose parts unpack to more than kMaxPackageBytes together before unpacking any.
     void verify_all() const;
 
     // A DamagedPackageError naming the file, `part` and `cause`.

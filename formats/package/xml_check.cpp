@@ -299,12 +299,14 @@ void XmlChecker::in_text(char32_t c)
 {
     if (c == '<') {
         state_ = State::TagOpen;
+        markup_offset_ = char_offset_;
         declaration_allowed_ = at_start_;
     } else if (c == '&') {
         if (open_starts_.empty()) {
             fail("a reference outside the root element");
         }
         text_.clear();
+        reference_offset_ = char_offset_;
         after_reference_ = State::Text;
         state_ = State::Reference;
     } else if (c == '>' && run_ >= 2) {
@@ -360,6 +362,7 @@ void XmlChecker::in_start_tag(char32_t c)
         } else if (is_name_start(c)) {
             name_.clear();
             append_utf8(name_, c);
+            name_offset_ = char_offset_;
             state_ = State::AttributeName;
         } else {
             fail("an unexpected character in a start tag");
@@ -371,7 +374,7 @@ void XmlChecker::in_start_tag(char32_t c)
             return;
         }
         if (!attributes_.insert(name_).second) {
-            fail("attribute \"" + name_ + "\" given twice");
+            fail_at("attribute \"" + name_ + "\" given twice", name_offset_);
         }
         state_ = State::AfterAttributeName;
         in_start_tag(c);
@@ -398,6 +401,7 @@ void XmlChecker::in_start_tag(char32_t c)
             fail("\"<\" in an attribute value");
         } else if (c == '&') {
             text_.clear();
+            reference_offset_ = char_offset_;
             after_reference_ = State::Value;
             state_ = State::Reference;
         }
@@ -452,7 +456,8 @@ void XmlChecker::close_element(std::string_view name)
     }
     const std::string_view open = std::string_view(open_names_).substr(open_starts_.back());
     if (open != name) {
-        fail("end tag </" + std::string(name) + "> where </" + std::string(open) + "> belongs");
+        fail_at("end tag </" + std::string(name) + "> where </" + std::string(open) + "> belongs",
+                markup_offset_);
     }
     open_names_.resize(open_starts_.back());
     open_starts_.pop_back();
@@ -474,7 +479,7 @@ void XmlChecker::in_bang(char32_t c)
         state_ = State::CData;
         run_ = 0;
     } else if (text_ == doctype) {
-        fail("a document type declaration, which package parts may not hold,");
+        fail_at("a document type declaration, which package parts may not hold,", markup_offset_);
     } else if (!comment.starts_with(text_) && !cdata.starts_with(text_) && !doctype.starts_with(text_)) {
         fail("\"<!\" that opens neither a comment nor a CDATA section");
     }
@@ -547,7 +552,7 @@ void XmlChecker::in_reference(char32_t c)
 {
     if (c != ';') {
         if (text_.size() >= kLongestReference || is_space(c) || c == '<' || c == '&') {
-            fail("an unfinished reference");
+            fail_at("an unfinished reference", reference_offset_);
         }
         append_utf8(text_, c);
         return;
@@ -555,10 +560,11 @@ void XmlChecker::in_reference(char32_t c)
     if (text_.starts_with('#')) {
         const char32_t referenced = referenced_character(text_);
         if (!is_xml_char(referenced)) {
-            fail("the character reference &" + text_ + ";, which names no character XML allows,");
+            fail_at("the character reference &" + text_ + ";, which names no character XML allows,",
+                    reference_offset_);
         }
     } else if (text_ != "lt" && text_ != "gt" && text_ != "amp" && text_ != "apos" && text_ != "quot") {
-        fail("the undefined entity &" + text_ + ";");
+        fail_at("the undefined entity &" + text_ + ";", reference_offset_);
     }
     state_ = after_reference_;
     run_ = 0;

@@ -89,6 +89,10 @@ private:
     bool at_start_ = true;
     bool declaration_allowed_ = false;
     std::string name_;
+    // Where the markup being read began, and the attribute name being read.
+    std::size_t markup_offset_ = 0;
+    std::size_t name_offset_ = 0;
+    std::size_t reference_offset_ = 0;
     std::string text_;  // a reference, what follows "<!", or an XML declaration
     std::unordered_set<std::string> attributes_;
     // The names of the open elements, one after another, and where each begins.

@@ -144,8 +144,13 @@ std::string TempDir::file(const std::string& name) const
 
 std::vector<std::string> TempDir::listing() const
 {
+    return listing_of(path_);
+}
+
+std::vector<std::string> TempDir::listing_of(const std::filesystem::path& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const auto name = entry.path().filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }

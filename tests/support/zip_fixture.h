@@ -35,6 +35,8 @@ public:
     std::string file(const std::string& name) const;
     // Names of the folder's entries, sorted.
     std::vector<std::string> listing() const;
+    // Names of the entries of any folder, sorted.
+    static std::vector<std::string> listing_of(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path path_;

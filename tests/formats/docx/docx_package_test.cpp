@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 
 #include "formats/docx/document.h"
@@ -214,21 +215,6 @@ TEST(DocxOpen, MissingFileIsFileNotFoundNamingIt)
     }
 }
 
-// Reads what it can and saves it again; every failure on the way must be one of ours.
-void open_edit_and_save(const std::string& bytes)
-{
-    try {
-        auto document = DocxDocument::from_bytes(bytes, "damaged.docx");
-        for (auto paragraph : document.body_paragraphs()) {
-            for (auto run : paragraph.runs()) {
-                run.replace_all("oo名称oo", "李四");
-            }
-        }
-        document.to_bytes();
-    } catch (const Error&) {
-    }
-}
-
 TEST(DocxOpen, EveryTruncationFailsCleanly)
 {
     const auto bytes = template_bytes();
@@ -237,14 +223,79 @@ TEST(DocxOpen, EveryTruncationFailsCleanly)
     }
 }
 
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int index = size - 1; index >= 0; --index) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+    }
+    return value;
+}
+
+// Where each entry's local header and stored data lie in a package without zip64 records or
+// comment, by the central directory.
+struct StoredEntry {
+    std::string name;
+    std::size_t header_begin;
+    std::size_t data_begin;
+    std::size_t data_end;
+};
+
+std::vector<StoredEntry> stored_entries(const std::string& zip)
+{
+    const std::size_t end_record = zip.size() - 22;
+    std::size_t record = little_endian(zip, end_record + 16, 4);
+    std::vector<StoredEntry> entries;
+    for (std::uint32_t count = little_endian(zip, end_record + 10, 2); count > 0; --count) {
+        const std::size_t name_size = little_endian(zip, record + 28, 2);
+        const std::size_t header = little_endian(zip, record + 42, 4);
+        const std::size_t data = header + 30 + little_endian(zip, header + 26, 2) + little_endian(zip, header + 28, 2);
+        entries.push_back({zip.substr(record + 46, name_size), header, data, data + little_endian(zip, record + 20, 4)});
+        record += 46 + name_size + little_endian(zip, record + 30, 2) + little_endian(zip, record + 32, 2);
+    }
+    return entries;
+}
+
+// Every damaged byte either ends the opening with a typed failure naming the file (naming the
+// part, too, when the byte lies in a part's stored data) or, where it lies in bookkeeping no
+// reader relies on, gives a document whose saved copy is a sound package with the value in.
 TEST(DocxOpen, CorruptedBytesNeverCrash)
 {
     const auto bytes = template_bytes();
-    for (std::size_t offset = 0; offset < bytes.size(); offset += 5) {
+    const auto entries = stored_entries(bytes);
+    ASSERT_EQ(entries.size(), 8u);
+    // The fixture's extra parts have no content types; damage must add no other problem.
+    const auto sound_problems = testing::package_problems(DocxDocument::from_bytes(bytes, "t.docx").to_bytes());
+    std::size_t opened = 0;
+    for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
         std::string damaged = bytes;
         damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5a);
-        open_edit_and_save(damaged);
+        // Readers take an entry's flags from the central directory, and the last byte of
+        // deflated data may hold only padding bits: damage there may pass unnoticed.
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const StoredEntry& entry) {
+            return offset >= entry.header_begin && offset < entry.data_end;
+        });
+        const bool may_pass = entry == entries.end() || offset == entry->header_begin + 6 ||
+                              offset == entry->header_begin + 7 || offset == entry->data_end - 1;
+        try {
+            auto document = DocxDocument::from_bytes(damaged, "damaged.docx");
+            EXPECT_TRUE(may_pass) << "damage in the entry of " << entry->name << " at " << offset;
+            document.body_paragraphs().at(0).runs().at(0).replace_all("oo名称oo", "李四");
+            const auto output = document.to_bytes();
+            EXPECT_EQ(testing::package_problems(output), sound_problems) << offset;
+            EXPECT_NE(testing::body_xml_of(output).find("这里是姓名：李四"), std::string::npos) << offset;
+            ++opened;
+        } catch (const DamagedPackageError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("damaged.docx: ")) << message;
+            if (entry != entries.end() && offset >= entry->data_begin) {
+                EXPECT_TRUE(message.starts_with("damaged.docx: part " + entry->name + ": ")) << message;
+            }
+        } catch (const NotAPackageError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("damaged.docx: not a .docx package (")) << error.what();
+        }
     }
+    EXPECT_LT(opened, bytes.size() / 4);
 }
 
 }  // namespace

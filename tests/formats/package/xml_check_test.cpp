@@ -1,0 +1,130 @@
+#include "formats/package/xml_check.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "formats/errors.h"
+
+namespace quorvane {
+namespace {
+
+// The message of the failure checking `xml` gives, fed whole or one byte at a time; "" when
+// it passes. Both ways must agree.
+std::string failure_of(std::string_view xml)
+{
+    std::string messages[2];
+    for (const bool bytewise : {false, true}) {
+        try {
+            XmlChecker checker("f.docx", "p.xml");
+            if (bytewise) {
+                for (const char byte : xml) {
+                    checker.feed(std::string_view(&byte, 1));
+                }
+            } else {
+                checker.feed(xml);
+            }
+            checker.finish();
+        } catch (const DamagedPackageError& error) {
+            messages[bytewise ? 1 : 0] = error.what();
+        }
+    }
+    EXPECT_EQ(messages[0], messages[1]) << xml;
+    return messages[0];
+}
+
+TEST(XmlCheck, WellFormedPartsPass)
+{
+    const std::string utf16 = [] {
+        std::string text = "\xFF\xFE";
+        for (const char c : std::string_view("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a b='1'/>")) {
+            text += c;
+            text += '\0';
+        }
+        return text;
+    }();
+    for (const std::string xml : {
+             std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\r\n<a/>"),
+             std::string("\xEF\xBB\xBF<a x='1' y=\"&lt;&#x10FFFF;&#9;\">t&amp;&gt;&quot;&apos;&#38;</a>"),
+             std::string("<!-- c - d --><?pi data?><a><![CDATA[<]]]>x]]<b/>中文😀</a>\n<!--e-->  "),
+             std::string("<w:a xmlns:w=\"u\" w:b=\"1\" b=\"2\"><w:c\n\tw:d = '>' /></w:a   >"),
+             std::string("<a>]]</a>"),
+             utf16,
+         }) {
+        EXPECT_EQ(failure_of(xml), "") << xml;
+    }
+}
+
+struct Breach {
+    const char* name;
+    std::string xml;
+    const char* what_and_offset;
+};
+
+void PrintTo(const Breach& breach, std::ostream* out)
+{
+    *out << breach.name;
+}
+
+class XmlBreach : public ::testing::TestWithParam<Breach> {};
+
+TEST_P(XmlBreach, NamesPartCauseAndOffset)
+{
+    EXPECT_EQ(failure_of(GetParam().xml),
+              std::string("f.docx: part p.xml: not well-formed XML (") + GetParam().what_and_offset + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlBreach,
+    ::testing::Values(
+        Breach{"lone_continuation_byte", "<a>\x80</a>", "invalid UTF-8 at offset 3"},
+        Breach{"overlong_slash", "<a>\xC0\xAF</a>", "invalid UTF-8 at offset 3"},
+        Breach{"encoded_surrogate", "<a>\xED\xA0\x80</a>", "invalid UTF-8 at offset 3"},
+        Breach{"beyond_unicode", "<a>\xF4\x90\x80\x80</a>", "invalid UTF-8 at offset 3"},
+        Breach{"cut_sequence", "<a>\xE4\xB8</a>", "invalid UTF-8 at offset 3"},
+        Breach{"cut_at_the_end", "<a/>\xE4", "invalid UTF-8 at offset 5"},
+        Breach{"lone_utf16_surrogate", std::string("\xFF\xFE<\0a\0>\0\x00\xDC<\0", 12), "invalid UTF-16 at offset 8"},
+        Breach{"control_character", "<a>\x01</a>", "character U+0001, which XML does not allow, at offset 3"},
+        Breach{"vertical_tab", "<a>\x0B</a>", "character U+000B, which XML does not allow, at offset 3"},
+        Breach{"nul", std::string("<a>\0</a>", 8), "character U+0000, which XML does not allow, at offset 3"},
+        Breach{"u_fffe", "<a>\xEF\xBF\xBE</a>", "character U+FFFE, which XML does not allow, at offset 3"},
+        Breach{"u_ffff_in_attribute", "<a b=\"\xEF\xBF\xBF\"/>", "character U+FFFF, which XML does not allow, at offset 6"},
+        Breach{"reference_to_1", "<a>x&#1;</a>",
+               "the character reference &#1;, which names no character XML allows, at offset 4"},
+        Breach{"reference_to_0_in_attribute", "<a b='&#0;'/>",
+               "the character reference &#0;, which names no character XML allows, at offset 6"},
+        Breach{"reference_to_1f", "<a>&#x1F;</a>",
+               "the character reference &#x1F;, which names no character XML allows, at offset 3"},
+        Breach{"reference_to_fffe", "<a>&#xFFFE;</a>",
+               "the character reference &#xFFFE;, which names no character XML allows, at offset 3"},
+        Breach{"reference_to_surrogate", "<a>&#xD800;</a>",
+               "the character reference &#xD800;, which names no character XML allows, at offset 3"},
+        Breach{"reference_beyond_unicode", "<a>&#1114112;</a>",
+               "the character reference &#1114112;, which names no character XML allows, at offset 3"},
+        Breach{"undefined_entity", "<a>&nbsp;</a>", "the undefined entity &nbsp; at offset 3"},
+        Breach{"bare_ampersand", "<a>a & b</a>", "an unfinished reference at offset 5"},
+        Breach{"duplicate_attribute", "<a b=\"1\" c=\"2\" b=\"3\"/>", "attribute \"b\" given twice at offset 15"},
+        Breach{"document_type", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+               "a document type declaration, which package parts may not hold, at offset 21"},
+        Breach{"unknown_declaration", "<!ELEMENT a ANY><a/>",
+               "\"<!\" that opens neither a comment nor a CDATA section at offset 2"},
+        Breach{"mismatched_end_tag", "<a><b></a></b>", "end tag </a> where </b> belongs at offset 6"},
+        Breach{"unclosed_element", "<a><b/>", "the part ends inside <a> at offset 7"},
+        Breach{"unclosed_tag", "<a><b", "the part ends inside markup at offset 5"},
+        Breach{"no_root", "  <!-- only -->", "no root element at offset 15"},
+        Breach{"empty", "", "no root element at offset 0"},
+        Breach{"second_root", "<a/><b/>", "a second root element at offset 5"},
+        Breach{"text_after_root", "<a/>x", "text outside the root element at offset 4"},
+        Breach{"late_declaration", "<a/><?xml version=\"1.0\"?>", "an XML declaration that does not open the part at offset 9"},
+        Breach{"other_encoding", "<?xml version=\"1.0\" encoding=\"GBK\"?><a/>",
+               "the encoding \"GBK\"; parts are UTF-8 or UTF-16, at offset 35"},
+        Breach{"less_than_in_attribute", "<a b=\"<\"/>", "\"<\" in an attribute value at offset 6"},
+        Breach{"unquoted_attribute", "<a b=1/>", "an attribute value without quotes at offset 5"},
+        Breach{"attributes_run_together", "<a b='1'c='2'/>", "attributes not separated by white space at offset 8"},
+        Breach{"double_dash_in_comment", "<a><!-- a -- b --></a>", "\"--\" inside a comment at offset 12"},
+        Breach{"cdata_end_in_text", "<a>]]></a>", "\"]]>\" in text at offset 5"},
+        Breach{"name_starting_with_digit", "<1a/>", "\"<\" not followed by a name at offset 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvane

@@ -50,7 +50,8 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
         DocxDocument document = DocxDocument::open(word_path);
         check_and_change(document, record, diagnostics);
         if (!is_acceptable_name_value(name_value)) {
-            throw RefusedNameError(output_path + ": the name \"" + name_value +
+            const std::string shown = visible_name(name_value);
+            throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
                                    "\" cannot be part of a file name in the template's folder");
         }
         document.save(output_path);

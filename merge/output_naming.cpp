@@ -1,5 +1,6 @@
 #include "merge/output_naming.h"
 
+#include <cstdio>
 #include <string>
 
 #include "merge/utf8_text.h"
@@ -28,6 +29,13 @@ std::string folder_of(std::string_view path)
     return folder;
 }
 
+// Control characters, the C1 ones included, and the line and paragraph separators: a name
+// holding one shows differently from what it is.
+bool is_invisible(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 }  // namespace
 
 std::string save_word_path(std::string_view template_path)
@@ -54,12 +62,7 @@ bool is_acceptable_name_value(std::string_view name_value)
 {
     for (std::size_t at = 0; at < name_value.size();) {
         const auto c = next_code_point(name_value, at);
-        if (!c) {
-            return false;
-        }
-        // Control characters, the C1 ones included, and the line and paragraph separators
-        // would make a name that shows differently from what it is.
-        if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || *c == 0x2028 || *c == 0x2029) {
+        if (!c || is_invisible(*c)) {
             return false;
         }
         if (*c >= 0x80) {
@@ -73,6 +76,27 @@ bool is_acceptable_name_value(std::string_view name_value)
         }
     }
     return true;
+}
+
+std::string visible_name(std::string_view name_value)
+{
+    std::string shown;
+    shown.reserve(name_value.size());
+    for (std::size_t at = 0; at < name_value.size();) {
+        const std::size_t start = at;
+        const auto c = next_code_point(name_value, at);
+        if (!c) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "<0x%02X>",
+                          static_cast<unsigned>(static_cast<unsigned char>(name_value[at++])));
+            shown += byte;
+        } else if (is_invisible(*c)) {
+            shown += "<" + code_point_name(*c) + ">";
+        } else {
+            shown.append(name_value.substr(start, at - start));
+        }
+    }
+    return shown;
 }
 
 }  // namespace quorvane

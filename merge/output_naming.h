@@ -19,4 +19,8 @@ std::string new_word(std::string_view template_path, std::string_view name_value
 // < > : " | ? *.
 bool is_acceptable_name_value(std::string_view name_value);
 
+// `name_value` as a one-line description may show it: each control character and line or
+// paragraph separator as "<U+000A>", each byte that is not UTF-8 as "<0xFF>".
+std::string visible_name(std::string_view name_value);
+
 }  // namespace quorvane

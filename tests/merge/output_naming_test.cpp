@@ -92,5 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameValueCase{"\u2027", true}, NameValueCase{"\u00e9\U0001F600", true},
                       NameValueCase{"not\xffUTF-8", false}, NameValueCase{"\xc0\xaf", false}));
 
+TEST(NameValue, ShowsWhatIsInvisibleAsCodePoints)
+{
+    EXPECT_EQ(visible_name("李四"), "李四");
+    EXPECT_EQ(visible_name("两行\n文字\t"), "两行<U+000A>文字<U+0009>");
+    EXPECT_EQ(visible_name("C1\u0085 \u2028\u2029\x7f"), "C1<U+0085> <U+2028><U+2029><U+007F>");
+    EXPECT_EQ(visible_name("caf\xe9!"), "caf<0xE9>!");
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -4,13 +4,31 @@
 
 namespace quorvane {
 
-std::vector<std::string> read_shared_strings(const Package& package, std::string_view part)
+void SharedStrings::add(std::string_view text)
 {
-    std::vector<std::string> strings;
+    texts_.append(text);
+    ends_.push_back(texts_.size());
+}
+
+std::string_view SharedStrings::operator[](std::size_t index) const
+{
+    const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(texts_).substr(begin, ends_[index] - begin);
+}
+
+void SharedStrings::shrink_to_fit()
+{
+    texts_.shrink_to_fit();
+    ends_.shrink_to_fit();
+}
+
+SharedStrings read_shared_strings(const Package& package, std::string_view part)
+{
+    SharedStrings strings;
     parse_in_batches(package, part, "sst", 0, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node item : batch.children()) {
             if (item.type() == pugi::node_element && local_name(item) == "si") {
-                strings.push_back(string_item_text(item));
+                strings.add(string_item_text(item));
             }
         }
     });

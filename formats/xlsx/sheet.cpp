@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_builder.h"
 
 namespace quorvane {
@@ -56,7 +57,7 @@ CellValue XlsxSheet::value_of(const StoredCell& cell) const
     return {cell.stored == Stored::Error ? CellKind::Error : CellKind::Text, text, 0};
 }
 
-XlsxSheetBuilder::XlsxSheetBuilder(std::shared_ptr<const std::vector<std::string>> shared_strings)
+XlsxSheetBuilder::XlsxSheetBuilder(std::shared_ptr<const SharedStrings> shared_strings)
 {
     sheet_.shared_strings_ = std::move(shared_strings);
 }

@@ -17,6 +17,8 @@
 
 namespace quorvane {
 
+class SharedStrings;
+
 enum class CellKind { Empty, Text, Number, Boolean, Error };
 
 // A cell's stored value; a formula cell gives its stored result.
@@ -62,7 +64,7 @@ private:
 
     CellValue value_of(const StoredCell& cell) const;
 
-    std::shared_ptr<const std::vector<std::string>> shared_strings_;
+    std::shared_ptr<const SharedStrings> shared_strings_;
     std::string texts_;
     std::vector<StoredCell> cells_;  // by row, then column
     std::size_t height_ = 0;

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "formats/xlsx/cell_reference.h"
+#include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet.h"
 
 namespace quorvane {
 
 class XlsxSheetBuilder {
 public:
-    explicit XlsxSheetBuilder(std::shared_ptr<const std::vector<std::string>> shared_strings);
+    explicit XlsxSheetBuilder(std::shared_ptr<const SharedStrings> shared_strings);
 
     // A cell given twice keeps the value given last. Empty texts are no value and are left out.
     void add_number(CellPosition position, double number);

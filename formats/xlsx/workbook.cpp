@@ -105,8 +105,8 @@ XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
             package_.fail(relationships_part_of(workbook_part_),
                           "no worksheet part for sheet \"" + sheet.name + "\"");
         }
-        auto shared_strings = std::make_shared<const std::vector<std::string>>(
-            shared_strings_part_.empty() ? std::vector<std::string>{}
+        auto shared_strings = std::make_shared<const SharedStrings>(
+            shared_strings_part_.empty() ? SharedStrings{}
                                          : read_shared_strings(package_, shared_strings_part_));
         return read_worksheet(package_, sheet.part, std::move(shared_strings));
     }

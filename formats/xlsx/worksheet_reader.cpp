@@ -29,7 +29,7 @@ std::string_view trimmed(std::string_view text)
 class WorksheetReader {
 public:
     WorksheetReader(const Package& package, std::string_view part,
-                    std::shared_ptr<const std::vector<std::string>> shared_strings)
+                    std::shared_ptr<const SharedStrings> shared_strings)
         : package_(package), part_(part), shared_count_(shared_strings->size()),
           builder_(std::move(shared_strings))
     {
@@ -157,7 +157,7 @@ private:
 }  // namespace
 
 XlsxSheet read_worksheet(const Package& package, std::string_view part,
-                         std::shared_ptr<const std::vector<std::string>> shared_strings)
+                         std::shared_ptr<const SharedStrings> shared_strings)
 {
     WorksheetReader reader(package, part, std::move(shared_strings));
     parse_in_batches(package, part, "sheetData", 1, [&](const pugi::xml_node& batch) {

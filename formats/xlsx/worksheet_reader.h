@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/package/package.h"
+#include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet.h"
 
 namespace quorvane {
@@ -17,6 +18,6 @@ namespace quorvane {
 // `shared_strings`. Throws DamagedPackageError when the part is missing, not well-formed, or
 // holds a value that is not what its cell type promises.
 XlsxSheet read_worksheet(const Package& package, std::string_view part,
-                         std::shared_ptr<const std::vector<std::string>> shared_strings);
+                         std::shared_ptr<const SharedStrings> shared_strings);
 
 }  // namespace quorvane

@@ -1,17 +1,187 @@
 #include "formats/file_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <random>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <system_error>
+#include <utility>
 
-#include "formats/errors.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace quorvane {
 namespace {
+
+#ifdef _WIN32
+constexpr int kBinary = _O_BINARY;
+constexpr int kCloseOnExec = _O_NOINHERIT;
+#else
+constexpr int kBinary = 0;
+constexpr int kCloseOnExec = O_CLOEXEC;
+#endif
+
+// The system's own words for the last failure, e.g. "No space left on device".
+std::string system_reason(int error_number)
+{
+    return std::generic_category().message(error_number);
+}
+
+std::string utf8_text(const std::filesystem::path& path)
+{
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+unsigned long current_process_id()
+{
+#ifdef _WIN32
+    return static_cast<unsigned long>(_getpid());
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// Unsure answers count as running: a temporary file is removed only when its writer is gone.
+bool process_is_running(unsigned long process_id)
+{
+#ifdef _WIN32
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process_id));
+    if (process == nullptr) {
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    DWORD exit_code = 0;
+    const bool running = !GetExitCodeProcess(process, &exit_code) || exit_code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    return kill(static_cast<pid_t>(process_id), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+// Returns 0 or an errno value.
+int close_descriptor(int descriptor)
+{
+#ifdef _WIN32
+    return _close(descriptor) == 0 ? 0 : errno;
+#else
+    return ::close(descriptor) == 0 ? 0 : errno;
+#endif
+}
+
+// An open file descriptor, closed on every path out.
+class OpenFile {
+public:
+    OpenFile(const std::filesystem::path& path, int flags)
+    {
+#ifdef _WIN32
+        descriptor_ = _wopen(path.c_str(), flags | kBinary | kCloseOnExec, _S_IREAD | _S_IWRITE);
+#else
+        descriptor_ = ::open(path.c_str(), flags | kBinary | kCloseOnExec, 0666);
+#endif
+    }
+    ~OpenFile()
+    {
+        if (descriptor_ >= 0) {
+            close_descriptor(descriptor_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool is_open() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+
+    // The descriptor, which the caller now closes.
+    int release() { return std::exchange(descriptor_, -1); }
+
+    // Returns 0 or an errno value.
+    int close() { return close_descriptor(release()); }
+
+private:
+    int descriptor_ = -1;
+};
+
+// Returns 0 or an errno value.
+int write_all(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        const int written = _write(descriptor, bytes.data(), chunk);
+#else
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+#endif
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Fills `bytes` from the file's current position to its end. Returns 0 or an errno value.
+int read_all(const OpenFile& file, std::string& bytes)
+{
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(filled + (filled < 65536 ? 65536 : filled / 2));
+        }
+        const std::size_t room = bytes.size() - filled;
+#ifdef _WIN32
+        const int count = _read(file.descriptor(), bytes.data() + filled,
+                                static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
+#else
+        const ssize_t count = ::read(file.descriptor(), bytes.data() + filled, room);
+#endif
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (count == 0) {
+            bytes.resize(filled);
+            return 0;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+}
+
+std::size_t size_hint(const OpenFile& file)
+{
+#ifdef _WIN32
+    struct _stat64 status;
+    const bool known = _fstat64(file.descriptor(), &status) == 0;
+#else
+    struct stat status;
+    const bool known = fstat(file.descriptor(), &status) == 0;
+#endif
+    return known && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 0;
+}
 
 std::shared_mutex& save_claim()
 {
@@ -19,28 +189,68 @@ std::shared_mutex& save_claim()
     return claim;
 }
 
-// A name no other writer picks: same folder, so the final rename never crosses devices.
-std::string temporary_sibling(const std::string& path)
+std::filesystem::path folder_of(const std::filesystem::path& path)
 {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned process_tag = std::random_device{}();
-    return path + ".~tmp" + std::to_string(process_tag) + "-" + std::to_string(counter++);
+    const auto folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-void remove_quietly(const std::string& path)
+// The process id in a temporary file's name, when `file_name` is one.
+bool parse_temporary_name(std::string_view file_name, unsigned long& process_id)
+{
+    if (!file_name.starts_with(kTemporaryPrefix)) {
+        return false;
+    }
+    file_name.remove_prefix(kTemporaryPrefix.size());
+    const auto dash = file_name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 8 || dash + 1 == file_name.size() ||
+        file_name.size() - dash - 1 > 16) {
+        return false;
+    }
+    const char* end = file_name.data() + dash;
+    const auto pid = std::from_chars(file_name.data(), end, process_id, 16);
+    unsigned long long counter = 0;
+    const char* last = file_name.data() + file_name.size();
+    const auto number = std::from_chars(end + 1, last, counter, 16);
+    return pid.ec == std::errc() && pid.ptr == end && number.ec == std::errc() && number.ptr == last;
+}
+
+// Removes the temporary files of writers that are no longer running, once per folder and
+// process: enough to clear what a killed run left before this one writes beside it.
+void remove_stale_temporaries_once(const std::filesystem::path& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> swept;
+    const std::lock_guard lock(mutex);
+    if (!swept.insert(folder).second) {
+        return;
+    }
+    const unsigned long self = current_process_id();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        unsigned long writer = 0;
+        if (parse_temporary_name(utf8_text(entries->path().filename()), writer) && writer != self &&
+            !process_is_running(writer)) {
+            std::error_code ignored;
+            std::filesystem::remove(entries->path(), ignored);
+        }
+    }
+}
+
+std::filesystem::path temporary_sibling(const std::filesystem::path& path)
+{
+    static std::atomic<unsigned long long> counter{0};
+    char name[48];
+    const auto written = std::snprintf(name, sizeof name, "%s%lx-%llx", kTemporaryPrefix.data(),
+                                       current_process_id(), counter++);
+    return folder_of(path) / std::string(name, static_cast<std::size_t>(written));
+}
+
+void remove_quietly(const std::filesystem::path& path)
 {
     std::error_code ignored;
-    std::filesystem::remove(native_path(path), ignored);
-}
-
-void rename_into_place(const std::string& temporary, const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::rename(native_path(temporary), native_path(path), error);
-    if (error) {
-        remove_quietly(temporary);
-        throw FileAccessError(path + ": cannot be written (" + error.message() + ")");
-    }
+    std::filesystem::remove(path, ignored);
 }
 
 }  // namespace
@@ -51,58 +261,154 @@ std::filesystem::path native_path(std::string_view utf8_path)
     return std::filesystem::path(text);
 }
 
+std::string absolute_path(const std::string& utf8_path)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(native_path(utf8_path), error);
+    if (error) {
+        throw FileAccessError(utf8_path + ": cannot be found from the working folder (" +
+                              error.message() + ")");
+    }
+    return utf8_text(absolute);
+}
+
+bool is_temporary_name(std::string_view file_name)
+{
+    unsigned long process_id = 0;
+    return parse_temporary_name(file_name, process_id);
+}
+
+bool is_same_file(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    const auto normal = [&](const std::string& path) {
+        return std::filesystem::absolute(native_path(path), error).lexically_normal();
+    };
+    if (normal(first) == normal(second)) {
+        return true;
+    }
+    return std::filesystem::equivalent(native_path(first), native_path(second), error);
+}
+
+AppendingFile::AppendingFile(const std::string& path) : path_(path)
+{
+    OpenFile file(native_path(path), O_WRONLY | O_CREAT | O_APPEND);
+    if (!file.is_open()) {
+        throw FileAccessError(path + ": cannot be opened for appending (" + system_reason(errno) +
+                              ")");
+    }
+    descriptor_ = file.release();
+}
+
+AppendingFile::~AppendingFile()
+{
+    close_descriptor(descriptor_);
+}
+
+void AppendingFile::append(std::string_view bytes)
+{
+    if (const int failure = write_all(descriptor_, bytes); failure != 0) {
+        throw FileAccessError(path_ + ": cannot be written (" + system_reason(failure) + ")");
+    }
+}
+
 std::string read_file(const std::string& path)
 {
     const auto native = native_path(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(native, error)) {
+        if (error && error != std::errc::no_such_file_or_directory &&
+            error != std::errc::not_a_directory) {
+            throw FileAccessError(path + ": cannot be opened for reading (" + error.message() + ")");
+        }
         throw FileNotFoundError(path + ": no such file");
     }
-    std::ifstream in(native, std::ios::binary);
-    if (!in) {
-        throw FileAccessError(path + ": cannot be opened for reading (" + std::strerror(errno) + ")");
+    OpenFile file(native, O_RDONLY);
+    if (!file.is_open()) {
+        throw FileAccessError(path + ": cannot be opened for reading (" + system_reason(errno) + ")");
     }
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(bytes.data(), size);
-    }
-    if (!in) {
-        throw FileAccessError(path + ": cannot be read");
-    }
-    return bytes;
+    return naming_file_when_memory_runs_out(path, "read", [&] {
+        std::string bytes;
+        bytes.resize(size_hint(file));
+        if (const int failure = read_all(file, bytes); failure != 0) {
+            throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
+        }
+        return bytes;
+    });
 }
 
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to)
 {
     std::shared_lock claim(save_claim());
-    const std::string temporary = temporary_sibling(path);
+    const auto native = native_path(path);
+    remove_stale_temporaries_once(folder_of(native));
+    const auto temporary = temporary_sibling(native);
     try {
-        write_to(temporary);
+        write_to(utf8_text(temporary));
     } catch (...) {
         remove_quietly(temporary);
         throw;
     }
-    rename_into_place(temporary, path);
+    std::error_code error;
+    std::filesystem::rename(temporary, native, error);
+    if (error) {
+        remove_quietly(temporary);
+        throw FileAccessError(path + ": cannot be written (" + error.message() + ")");
+    }
 }
 
 void write_file_atomically(const std::string& path, std::string_view bytes)
 {
     write_path_atomically(path, [&](const std::string& temporary) {
-        std::ofstream out(native_path(temporary), std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw FileAccessError(path + ": cannot be written (" + std::strerror(errno) + ")");
+        const auto fail = [&](int error_number) {
+            return FileAccessError(path + ": cannot be written (" + system_reason(error_number) + ")");
+        };
+        OpenFile out(native_path(temporary), O_WRONLY | O_CREAT | O_EXCL);
+        if (!out.is_open()) {
+            throw fail(errno);
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            throw FileAccessError(path + ": cannot be written completely");
+        if (const int failure = write_all(out.descriptor(), bytes); failure != 0) {
+            throw fail(failure);
+        }
+#ifdef _WIN32
+        // Windows has no flush of a whole file system for ordinary users: each file goes to
+        // the disk before it takes its name.
+        if (_commit(out.descriptor()) != 0) {
+            throw fail(errno);
+        }
+#endif
+        if (const int failure = out.close(); failure != 0) {
+            throw fail(failure);
         }
     });
+}
+
+void make_durable(const std::string& folder)
+{
+#ifndef _WIN32
+    const auto native = folder.empty() ? std::filesystem::path(".") : native_path(folder);
+    const auto fail = [&](int error_number) {
+        return FileAccessError(folder + ": what was written here cannot be saved to disk (" +
+                               system_reason(error_number) + ")");
+    };
+    OpenFile directory(native, O_RDONLY);
+    if (!directory.is_open()) {
+        throw fail(errno);
+    }
+#ifdef __linux__
+    if (syncfs(directory.descriptor()) != 0) {
+        throw fail(errno);
+    }
+#else
+    sync();
+    if (fsync(directory.descriptor()) != 0) {
+        throw fail(errno);
+    }
+#endif
+#else
+    (void)folder;
+#endif
 }
 
 void block_saves_for_exit()

@@ -1,16 +1,23 @@
 // The file-system boundary. Paths everywhere else are UTF-8 text; they become native paths
-// only here. Any thread may call these functions.
+// only here. Any thread may call these functions. Every failure names the file and the
+// system's reason.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+
+#include "formats/errors.h"
 
 namespace quorvane {
 
 // The native path for a UTF-8 path text.
 std::filesystem::path native_path(std::string_view utf8_path);
+
+// The UTF-8 text of `path`, made absolute against the working folder.
+std::string absolute_path(const std::string& utf8_path);
 
 // The whole content of a file. Throws FileNotFoundError when there is no such file,
 // FileAccessError when it cannot be read.
@@ -27,8 +34,61 @@ void write_file_atomically(const std::string& path, std::string_view bytes);
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to);
 
+// Whether two paths name one file: the same text once made absolute and normal, or one
+// existing file reached by both.
+bool is_same_file(const std::string& first, const std::string& second);
+
+// A file opened for appending, such as a log; every append is checked. Not for sharing
+// between threads.
+class AppendingFile {
+public:
+    // Throws FileAccessError when the file cannot be opened or created.
+    explicit AppendingFile(const std::string& path);
+    ~AppendingFile();
+    AppendingFile(const AppendingFile&) = delete;
+    AppendingFile& operator=(const AppendingFile&) = delete;
+
+    // Appends `bytes` in one write. Throws FileAccessError naming the file and the reason.
+    void append(std::string_view bytes);
+
+private:
+    std::string path_;
+    int descriptor_;
+};
+
+// Temporary files are hidden, short and the same length whatever the final name is, so they
+// never make a legal name too long: the prefix, the writer's process id and a counter, both
+// in hex. The first write into a folder removes the temporary files there whose writer is no
+// longer running, such as those of a killed run.
+inline constexpr std::string_view kTemporaryPrefix = ".~qv";
+bool is_temporary_name(std::string_view file_name);
+
+// Makes everything written so far into `folder` survive a power cut, in one step for the
+// whole file system where the system allows it. Throws FileAccessError naming the folder
+// when the system reports that earlier writes were lost (for example a disk found full).
+void make_durable(const std::string& folder);
+
 // Saves in progress hold a shared claim; the program's exit takes the exclusive claim so it
 // waits for saves under way and lets no new one start. Never released once taken.
 void block_saves_for_exit();
+
+// Running out of memory while reading or writing a file.
+class OutOfMemoryError : public Error {
+public:
+    using Error::Error;
+};
+
+// Runs `work`, which reads (or writes) the file at `path`; a lack of memory on the way
+// becomes an OutOfMemoryError naming that file.
+template <typename Work>
+decltype(auto) naming_file_when_memory_runs_out(const std::string& path, std::string_view doing,
+                                                Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError(path + ": not enough memory to " + std::string(doing) + " the file");
+    }
+}
 
 }  // namespace quorvane

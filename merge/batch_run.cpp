@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "formats/docx/document.h"
+#include "formats/file_system.h"
 #include "merge/check_and_change.h"
 #include "merge/excel_data.h"
 #include "texts/texts.h"
@@ -37,7 +38,8 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
 
     diagnostics(excel_path);
     diagnostics(word_path);
-    const ReplaceDictList replace_dict_list = getExcelData(excel_path, texts::kSheetName);
+    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
+        excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
@@ -47,14 +49,21 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
         const std::string output_path = new_word(word_path, name_value);
         diagnostics(output_path);
 
-        DocxDocument document = DocxDocument::open(word_path);
-        check_and_change(document, record, diagnostics);
-        if (!is_acceptable_name_value(name_value)) {
-            const std::string shown = visible_name(name_value);
-            throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
-                                   "\" cannot be part of a file name in the template's folder");
+        DocxDocument document = naming_file_when_memory_runs_out(
+            word_path, "read", [&] { return DocxDocument::open(word_path); });
+        naming_file_when_memory_runs_out(output_path, "write", [&] {
+            check_and_change(document, record, diagnostics);
+            if (!is_acceptable_name_value(name_value)) {
+                const std::string shown = visible_name(name_value);
+                throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
+                                       "\" cannot be part of a file name in the template's folder");
+            }
+            document.save(output_path);
+        });
+        if (done == replace_dict_list.size()) {
+            // The last progress line promises that every document is on the disk.
+            make_durable(save_word_path(word_path));
         }
-        document.save(output_path);
 
         run_log(texts::progress_line(replace_dict_list.size(), done));
         run_log(texts::hyphen_line());

@@ -27,6 +27,7 @@ public:
 // func_start without the window: reads the table at `excel_path`, then for each record opens
 // the template at `word_path` afresh, applies the record, saves the output and writes the
 // two progress lines to `run_log`. Paths and traces go to `diagnostics`.
+// Before its last progress line the run makes its outputs durable on the disk.
 // A failure ends the run by an exception; outputs already saved stay.
 // Two runs never write at the same time: a later run waits until the earlier one ends.
 void run_batch(const std::string& word_path, const std::string& excel_path,

@@ -10,6 +10,7 @@ required_packages=(
   qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev
   libgtest-dev libbenchmark-dev dpkg-dev
   fonts-arphic-uming fonts-noto-cjk
+  libreoffice-writer-nogui poppler-utils
 )
 
 install_missing_packages() {
@@ -32,9 +33,17 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build [FOLDER [EXTRA CMAKE ARGUMENTS...]]: the default build goes to build/.
 configure_and_build() {
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  local folder=${1:-$build_dir}
+  shift || true
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
-  cmake --build "$build_dir"
+  if [ ! -f "$folder/build.ninja" ]; then
+    cmake -S "$repo_root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "${launcher[@]}" "$@"
+  fi
+  cmake --build "$folder"
 }

@@ -3,13 +3,14 @@
 //
 //   batch_run --log LOGFILE TEMPLATE.docx TABLE.xlsx
 //
-// Diagnostic lines go to standard output; the run log is appended to LOGFILE exactly as the
-// log panel would receive it. Exit status: 0 after the last record, 1 on a failure (its
-// description on standard error), 2 on wrong arguments.
+// Paths are taken against the working folder. Diagnostic lines go to standard output; the run
+// log is appended to LOGFILE exactly as the log panel would receive it, and a log line that
+// cannot be written ends the run. Exit status: 0 after the last record, 1 on a failure (its
+// description on standard error), 2 on wrong arguments, including a log file that is the
+// template or the table.
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,23 @@ void write_line(std::FILE* stream, const std::string& line)
     std::fwrite(whole.data(), 1, whole.size(), stream);
 }
 
+int run(const std::string& log_argument, const std::string& word_argument,
+        const std::string& excel_argument)
+{
+    const std::string log_path = quorvane::absolute_path(log_argument);
+    const std::string word_path = quorvane::absolute_path(word_argument);
+    const std::string excel_path = quorvane::absolute_path(excel_argument);
+    if (quorvane::is_same_file(log_path, word_path) || quorvane::is_same_file(log_path, excel_path)) {
+        write_line(stderr, log_path + ": the log file cannot be the template or the table");
+        return 2;
+    }
+    quorvane::AppendingFile log(log_path);
+    quorvane::run_batch(
+        word_path, excel_path, [](const std::string& line) { write_line(stdout, line); },
+        [&](const std::string& line) { log.append(quorvane::texts::kLogPrefix + line + '\n'); });
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -40,26 +58,11 @@ int main(int argc, char** argv)
         std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
-    const std::string log_path = argv[2];
-    const std::string word_path = argv[3];
-    const std::string excel_path = argv[4];
-
-    std::ofstream log(quorvane::native_path(log_path), std::ios::binary | std::ios::app);
-    if (!log) {
-        write_line(stderr, log_path + ": cannot open the log file for appending");
-        return 1;
-    }
     try {
-        quorvane::run_batch(
-            word_path, excel_path, [](const std::string& line) { write_line(stdout, line); },
-            [&](const std::string& line) {
-                log << quorvane::texts::kLogPrefix << line << '\n';
-                log.flush();
-            });
+        return run(argv[2], argv[3], argv[4]);
     } catch (const std::exception& failure) {
         std::fflush(stdout);
         write_line(stderr, failure.what());
         return 1;
     }
-    return 0;
 }

@@ -42,7 +42,10 @@ void WindowBridge::end(State& state)
 
 bool WindowBridge::run(std::function<void()> operation) const
 {
-    if (std::this_thread::get_id() == state_->window_thread) {
+    // From here on only this copy of the shared state is used: the bridge itself may be
+    // destroyed while this thread waits.
+    const std::shared_ptr<State> state = state_;
+    if (std::this_thread::get_id() == state->window_thread) {
         if (is_gone()) {
             return false;
         }
@@ -55,8 +58,8 @@ bool WindowBridge::run(std::function<void()> operation) const
         bool done = false;
     };
     auto pending = std::make_shared<Pending>();
-    std::unique_lock lock(state_->mutex);
-    if (state_->gone) {
+    std::unique_lock lock(state->mutex);
+    if (state->gone) {
         return false;
     }
     // Posted to the application object, which outlives every window: the operation itself
@@ -65,7 +68,7 @@ bool WindowBridge::run(std::function<void()> operation) const
     // that carries out further operations.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [state = state_, pending, operation = std::move(operation)] {
+        [state, pending, operation = std::move(operation)] {
             {
                 const std::lock_guard guard(state->mutex);
                 if (state->gone) {
@@ -83,8 +86,7 @@ bool WindowBridge::run(std::function<void()> operation) const
         Qt::QueuedConnection);
     // An operation that has started is waited for even when it ends the window itself: it
     // runs on the window's thread, and when the loop quits every nested loop in it returns.
-    state_->changed.wait(
-        lock, [&] { return pending->done || (state_->gone && !pending->started); });
+    state->changed.wait(lock, [&] { return pending->done || (state->gone && !pending->started); });
     return pending->done;
 }
 

@@ -1,14 +1,27 @@
 #include "support/batch_run_process.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace quorvane::testing {
 namespace {
 
-std::string quoted(const std::string& text)
+int exit_code_of(int status)
+{
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+}  // namespace
+
+std::string shell_quoted(const std::string& text)
 {
     std::string result = "'";
     for (const char c : text) {
@@ -17,18 +30,16 @@ std::string quoted(const std::string& text)
     return result + "'";
 }
 
-}  // namespace
-
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
-                           const TempDir& scratch)
+                           const TempDir& scratch, const std::string& shell_prefix)
 {
-    std::string command = quoted(program);
+    std::string command = shell_prefix + " " + shell_quoted(program);
     for (const auto& argument : arguments) {
-        command += " " + quoted(argument);
+        command += " " + shell_quoted(argument);
     }
-    command += " >" + quoted(scratch.file("out")) + " 2>" + quoted(scratch.file("err"));
+    command += " >" + shell_quoted(scratch.file("out")) + " 2>" + shell_quoted(scratch.file("err"));
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_binary_file(scratch.path() / "out"),
+    return {exit_code_of(status), read_binary_file(scratch.path() / "out"),
             read_binary_file(scratch.path() / "err")};
 }
 

@@ -16,9 +16,13 @@ struct ProcessOutcome {
     std::string err;
 };
 
-// Runs `program` with `arguments`, its output streams captured in files of `scratch`.
+// Runs `program` with `arguments` through the shell, its output streams captured in files of
+// `scratch`. `shell_prefix` runs first in the same shell ("cd FOLDER &&", "ulimit -f 2;").
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
-                           const TempDir& scratch);
+                           const TempDir& scratch, const std::string& shell_prefix = "");
+
+// `text` in single quotes for a POSIX shell.
+std::string shell_quoted(const std::string& text);
 
 // `text` cut at its line feeds, without them.
 std::vector<std::string> lines_of(const std::string& text);

@@ -3,6 +3,7 @@
 
 #include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
+#include "support/package_check.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -15,16 +16,15 @@ using testing::TempDir;
 
 class BatchRunTool : public ::testing::Test {
 protected:
-    ProcessOutcome run(const std::vector<std::string>& arguments)
+    ProcessOutcome run(const std::vector<std::string>& arguments, const std::string& shell_prefix = "")
     {
-        return testing::run_process(BATCH_RUN_EXE, arguments, scratch);
+        return testing::run_process(BATCH_RUN_EXE, arguments, scratch, shell_prefix);
     }
 
-    void write_inputs(const std::vector<std::vector<std::string>>& rows)
+    void write_inputs(const std::vector<std::vector<std::string>>& rows,
+                      const std::string& body = "<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>")
     {
-        testing::write_binary_file(
-            work.path() / "合同 模板.docx",
-            testing::make_docx("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>"));
+        testing::write_binary_file(work.path() / "合同 模板.docx", testing::make_docx(body));
         testing::write_table(work.file("名单.xlsx"), "替换信息", testing::text_rows(rows));
     }
 
@@ -35,9 +35,26 @@ protected:
                    : std::string();
     }
 
+    std::string in_work_folder() const { return "cd " + testing::shell_quoted(work.path().string()) + " &&"; }
+
     TempDir work;
     TempDir scratch;
 };
+
+#ifndef _WIN32
+// A body whose package is well over the file size limit below, however it is compressed.
+std::string large_body()
+{
+    std::string body;
+    unsigned value = 1;
+    for (int paragraph = 0; paragraph < 400; ++paragraph) {
+        value = value * 1103515245u + 12345u;
+        body += testing::paragraph_xml(testing::run_xml("oo名称oo " + std::to_string(value)));
+    }
+    return body;
+}
+#endif
+
 
 TEST_F(BatchRunTool, WrongArgumentsPrintUsage)
 {
@@ -96,6 +113,107 @@ TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
     EXPECT_EQ(lines_of(missing.out).size(), 2u);
     EXPECT_EQ(testing::read_binary_file(scratch.path() / "other.log"), "");
 }
+
+TEST_F(BatchRunTool, RelativePathsAreTakenAgainstTheWorkingFolder)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}});
+    const ProcessOutcome outcome =
+        run({"--log", "run.log", "合同 模板.docx", "./名单.xlsx"}, in_work_folder());
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(lines_of(outcome.out).front(), work.file("./名单.xlsx"));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx",
+                                                        "合同 模板.docx", "名单.xlsx"}));
+}
+
+TEST_F(BatchRunTool, ALogThatIsTheTemplateOrTheTableIsRefusedBeforeAnythingIsWritten)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}});
+    const std::string template_bytes = testing::read_binary_file(work.path() / "合同 模板.docx");
+    std::filesystem::create_symlink(work.path() / "名单.xlsx", scratch.path() / "表的链接");
+    struct Case {
+        std::string log;
+        std::string described;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"合同 模板.docx", work.file("合同 模板.docx")},
+             {"./名单.xlsx", work.file("./名单.xlsx")},
+             {"../" + work.path().filename().string() + "/名单.xlsx",
+              work.file("../" + work.path().filename().string() + "/名单.xlsx")},
+             {scratch.file("表的链接"), scratch.file("表的链接")},
+         }) {
+        const ProcessOutcome outcome = run({"--log", each.log, "合同 模板.docx", "名单.xlsx"}, in_work_folder());
+        EXPECT_EQ(outcome.exit_code, 2) << each.log;
+        EXPECT_EQ(outcome.err, each.described + ": the log file cannot be the template or the table\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(testing::read_binary_file(work.path() / "合同 模板.docx"), template_bytes);
+}
+
+#ifndef _WIN32
+// Each case fails part-way; the description names the file and the system's reason, only
+// whole documents remain and no temporary file.
+TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}}, large_body());
+    ASSERT_GT(std::filesystem::file_size(work.path() / "合同 模板.docx"), 4u * 1024);
+    struct Case {
+        std::string label;
+        std::string log;
+        std::string shell_prefix;
+        std::string description;
+        std::vector<std::string> listing;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"full disk for the log", "/dev/full", "",
+              "/dev/full: cannot be written (No space left on device)",
+              {"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}},
+             {"outputs over the size limit", scratch.file("run.log"), "trap '' XFSZ; ulimit -f 2;",
+              work.file("合同 模板-李四.docx") + ": cannot be written (File too large)",
+              {"合同 模板.docx", "名单.xlsx"}},
+         }) {
+        const ProcessOutcome outcome = run({"--log", each.log, work.file("合同 模板.docx"),
+                                     work.file("名单.xlsx")}, each.shell_prefix);
+        EXPECT_EQ(outcome.exit_code, 1) << each.label;
+        EXPECT_EQ(outcome.err, each.description + "\n") << each.label;
+        EXPECT_EQ(work.listing(), each.listing) << each.label;
+        for (const std::string& name : work.listing()) {
+            EXPECT_EQ(testing::package_problems(testing::read_binary_file(work.path() / name)),
+                      std::vector<std::string>{}) << name;
+            if (name.ends_with("李四.docx")) {
+                std::filesystem::remove(work.path() / name);
+            }
+        }
+    }
+}
+#endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Sanitizer builds reserve far more address space than the limit allows.
+TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
+{
+    // 60 MB of main part in a package of a few hundred kilobytes.
+    const std::string paragraph = testing::paragraph_xml(testing::run_xml(std::string(1000, 'x')));
+    std::string body;
+    body.reserve(paragraph.size() * 60000);
+    for (int count = 0; count < 60000; ++count) {
+        body += paragraph;
+    }
+    write_inputs({{"oo名称oo"}, {"李四"}}, body);
+    body = {};
+
+    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
+                                 work.file("名单.xlsx")}, "ulimit -v 100000;");
+    EXPECT_EQ(outcome.exit_code, 1);
+    const bool names_the_template =
+        outcome.err == work.file("合同 模板.docx") + ": not enough memory to read the file\n";
+    const bool names_the_output =
+        outcome.err == work.file("合同 模板-李四.docx") + ": not enough memory to write the file\n";
+    EXPECT_TRUE(names_the_template || names_the_output) << outcome.err;
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
+}
+#endif
 
 }  // namespace
 }  // namespace quorvane

@@ -1,7 +1,6 @@
 // Opens produced documents in a real word processor, where one is installed: LibreOffice
 // converts them to PDF and the PDF's text is compared. Skipped on machines without it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +24,8 @@ std::string laid_out_text(const TempDir& dir, const std::string& document)
 {
     const std::string pdf = document.substr(0, document.rfind('.')) + ".pdf";
     const std::string convert = "cd '" + dir.path().string() +
-                                "' && timeout 120 soffice --headless --norestore --convert-to pdf '" +
+                                "' && timeout 120 soffice -env:UserInstallation=file://" + dir.path().string() +
+                                "/profile --headless --norestore --convert-to pdf '" +
                                 document + "' >/dev/null 2>&1";
     if (std::system(convert.c_str()) != 0 || !std::filesystem::exists(dir.path() / pdf)) {
         return {};

@@ -1,6 +1,7 @@
 // The window bridge: operations from background threads run on the window's thread and hand
 // back their results; once the window is gone no call waits.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -21,14 +22,14 @@ using quorvane::testing::run_off_window_thread;
 namespace {
 
 // Swallows the next posted call to the application object and ends the bridge instead, as if
-// the event loop had quit while a task was waiting.
+// the event loop had quit, or the window's owner had gone, while a task was waiting.
 class EndBridgeOnNextCall : public QObject {
 public:
-    explicit EndBridgeOnNextCall(const WindowBridge& bridge) : bridge_(bridge) {}
+    explicit EndBridgeOnNextCall(std::function<void()> end_bridge) : end_bridge_(std::move(end_bridge)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall) {
-            bridge_.shut_down();
+            end_bridge_();
             swallowed = true;
             return true;
         }
@@ -37,10 +38,14 @@ public:
     bool swallowed = false;
 
 private:
-    const WindowBridge& bridge_;
+    std::function<void()> end_bridge_;
 };
 
+enum class BridgeEnd { ShutDown, Destroyed };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(BridgeEnd)
 
 class WindowBridgeTest : public QObject {
     Q_OBJECT
@@ -100,15 +105,31 @@ private slots:
         QVERIFY(!ran);
     }
 
+    void aWaitingCallIsReleasedWhenTheBridgeEnds_data()
+    {
+        QTest::addColumn<BridgeEnd>("end");
+        QTest::newRow("shut down") << BridgeEnd::ShutDown;
+        // The waiting task must not touch the destroyed bridge: AddressSanitizer builds catch it.
+        QTest::newRow("destroyed") << BridgeEnd::Destroyed;
+    }
+
     void aWaitingCallIsReleasedWhenTheBridgeEnds()
     {
+        QFETCH(BridgeEnd, end);
         QWidget window;
-        WindowBridge bridge(&window);
-        EndBridgeOnNextCall filter(bridge);
+        auto bridge = std::make_unique<WindowBridge>(&window);
+        const WindowBridge* calling = bridge.get();
+        EndBridgeOnNextCall filter([&] {
+            if (end == BridgeEnd::ShutDown) {
+                bridge->shut_down();
+            } else {
+                bridge.reset();
+            }
+        });
         QCoreApplication::instance()->installEventFilter(&filter);
         bool ran = false;
         std::optional<int> answer = 7;
-        QVERIFY(!run_off_window_thread([&] { answer = bridge.call([&] { ran = true; return 1; }); }));
+        QVERIFY(!run_off_window_thread([&] { answer = calling->call([&] { ran = true; return 1; }); }));
         QCoreApplication::instance()->removeEventFilter(&filter);
         QVERIFY(filter.swallowed);
         QVERIFY(!ran);

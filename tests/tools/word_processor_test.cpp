@@ -1,12 +1,17 @@
-// Opens produced documents in a real word processor, where one is installed: LibreOffice
-// converts them to PDF and the PDF's text is compared. Skipped on machines without it.
+// Opens produced documents in a real word processor: LibreOffice converts them all to PDF in
+// one go and the text of each PDF is compared. Skipped where LibreOffice or pdftotext is
+// missing, except under CI=true, where that is a failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "merge/batch_run.h"
 #include "samples/sample_files.h"
+#include "support/docx_fixture.h"
+#include "support/table_fixture.h"
 #include "support/zip_fixture.h"
 
 namespace quorvane {
@@ -19,51 +24,128 @@ bool on_path(const std::string& program)
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The text of `document` as the word processor lays it out, with all white space removed.
-std::string laid_out_text(const TempDir& dir, const std::string& document)
+bool under_ci()
 {
-    const std::string pdf = document.substr(0, document.rfind('.')) + ".pdf";
-    const std::string convert = "cd '" + dir.path().string() +
-                                "' && timeout 120 soffice -env:UserInstallation=file://" + dir.path().string() +
-                                "/profile --headless --norestore --convert-to pdf '" +
-                                document + "' >/dev/null 2>&1";
-    if (std::system(convert.c_str()) != 0 || !std::filesystem::exists(dir.path() / pdf)) {
-        return {};
-    }
-    const std::string extract = "cd '" + dir.path().string() + "' && pdftotext -enc UTF-8 '" + pdf +
-                                "' out.txt";
-    if (std::system(extract.c_str()) != 0) {
-        return {};
-    }
-    std::string text;
-    for (const char c : testing::read_binary_file(dir.path() / "out.txt")) {
-        if (!std::isspace(static_cast<unsigned char>(c))) {
-            text += c;
-        }
-    }
-    return text;
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-TEST(WordProcessor, OpensTheSampleTemplateAndAFilledInDocument)
+// The text of each document as the word processor lays it out, with all white space removed;
+// empty for a document it could not open.
+std::map<std::string, std::string> laid_out_texts(const TempDir& dir,
+                                                  const std::vector<std::string>& documents)
+{
+    const std::string folder = "'" + dir.path().string() + "'";
+    std::string convert = "cd " + folder + " && timeout 300 soffice -env:UserInstallation=file://" +
+                          dir.path().string() +
+                          "/profile --headless --norestore --convert-to pdf --outdir pdf";
+    for (const std::string& document : documents) {
+        convert += " '" + document + "'";
+    }
+    EXPECT_EQ(std::system((convert + " >/dev/null 2>&1").c_str()), 0) << convert;
+
+    std::map<std::string, std::string> texts;
+    for (const std::string& document : documents) {
+        const std::string pdf = "pdf/" + document.substr(0, document.rfind('.')) + ".pdf";
+        const std::string extract =
+            "cd " + folder + " && pdftotext -enc UTF-8 '" + pdf + "' out.txt 2>/dev/null";
+        if (!std::filesystem::exists(dir.path() / pdf) || std::system(extract.c_str()) != 0) {
+            texts[document];
+            continue;
+        }
+        std::string& text = texts[document];
+        for (const char c : testing::read_binary_file(dir.path() / "out.txt")) {
+            if (!std::isspace(static_cast<unsigned char>(c))) {
+                text += c;
+            }
+        }
+    }
+    return texts;
+}
+
+// Tables, a hyperlink, tabs and a line break around markers.
+std::string varied_body()
+{
+    using namespace testing;
+    return paragraph_xml(run_xml("编号：oo编号oo")) +
+           table_xml({{paragraph_xml(run_xml("姓名")), paragraph_xml(run_xml("oo名称oo"))},
+                      {paragraph_xml(run_xml("金额")), paragraph_xml(run_xml("oo金额oo元"))}}) +
+           paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("主页oo名称oo") + "</w:hyperlink>") +
+           paragraph_xml("<w:r><w:t>甲oo名称oo</w:t><w:tab/><w:t>乙oo金额oo</w:t><w:br/>"
+                         "<w:t>丙oo编号oo</w:t></w:r>");
+}
+
+// The same package with its main part laid out on indented lines, as some tools save it.
+std::string pretty_printed(const std::string& body)
+{
+    testing::PackageParts parts = testing::docx_parts(body);
+    for (auto& [name, content] : parts) {
+        if (name != "word/document.xml") {
+            continue;
+        }
+        std::string indented;
+        for (std::size_t at = 0; at < content.size(); ++at) {
+            indented += content[at];
+            if (content[at] == '>' && at + 1 < content.size() && content[at + 1] == '<') {
+                indented += "\n    ";
+            }
+        }
+        content = indented;
+    }
+    return testing::make_zip(parts);
+}
+
+TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
 {
     if (!on_path("soffice") || !on_path("pdftotext")) {
+        if (under_ci()) {
+            FAIL() << "LibreOffice (soffice) and pdftotext must be installed under CI";
+        }
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     }
     TempDir dir;
+    const auto ignore = [](const std::string&) {};
     write_sample_template(dir.file("示例word模板.docx"));
     write_sample_table(dir.file("示例excel替换信息表.xlsx"));
-    run_batch(dir.file("示例word模板.docx"), dir.file("示例excel替换信息表.xlsx"),
-              [](const std::string&) {}, [](const std::string&) {});
+    run_batch(dir.file("示例word模板.docx"), dir.file("示例excel替换信息表.xlsx"), ignore, ignore);
 
-    const std::string sample = laid_out_text(dir, "示例word模板.docx");
-    EXPECT_NE(sample.find("这里是姓名：oo名称oo"), std::string::npos) << sample;
-    EXPECT_NE(sample.find("oo名称oo的工资情况"), std::string::npos) << sample;
+    testing::write_binary_file(dir.path() / "合同.docx", testing::make_docx(varied_body()));
+    testing::write_binary_file(dir.path() / "排版.docx", pretty_printed(varied_body()));
+    testing::write_table(dir.file("表.xlsx"), "替换信息",
+                         testing::text_rows({{"oo名称oo", "oo金额oo", "oo编号oo"},
+                                             {"李四", "300", "A-1"},
+                                             {"王五", "400", "A-2"}}));
+    run_batch(dir.file("合同.docx"), dir.file("表.xlsx"), ignore, ignore);
+    run_batch(dir.file("排版.docx"), dir.file("表.xlsx"), ignore, ignore);
 
-    const std::string filled = laid_out_text(dir, "示例word模板-王五.docx");
-    EXPECT_NE(filled.find("这里是姓名：王五"), std::string::npos) << filled;
-    EXPECT_NE(filled.find("王五的工资情况"), std::string::npos) << filled;
-    EXPECT_NE(filled.find("400"), std::string::npos) << filled;
-    EXPECT_NE(filled.find("比如替换为其他，替换为那个2"), std::string::npos) << filled;
+    struct Expected {
+        std::string document;
+        std::vector<std::string> texts;
+        bool markers_left;
+    };
+    const std::vector<Expected> expectations{
+        {"示例word模板.docx", {"这里是姓名：oo名称oo", "oo名称oo的工资情况", "oo金额oo"}, true},
+        {"示例word模板-王五.docx",
+         {"这里是姓名：王五", "王五的工资情况", "400", "比如替换为其他，替换为那个2"}, true},
+        {"合同.docx", {"编号：oo编号oo", "主页oo名称oo", "甲oo名称oo"}, true},
+        {"合同-李四.docx", {"编号：A-1", "李四", "300元", "主页李四", "甲李四", "乙300", "丙A-1"}, false},
+        {"排版-王五.docx", {"编号：A-2", "王五", "400元", "主页王五", "甲王五", "乙400", "丙A-2"}, false},
+    };
+    std::vector<std::string> documents;
+    for (const Expected& each : expectations) {
+        documents.push_back(each.document);
+    }
+    const auto texts = laid_out_texts(dir, documents);
+    for (const Expected& each : expectations) {
+        const std::string& text = texts.at(each.document);
+        ASSERT_FALSE(text.empty()) << each.document << " was not laid out";
+        for (const std::string& expected : each.texts) {
+            EXPECT_NE(text.find(expected), std::string::npos) << each.document << ": " << text;
+        }
+        if (!each.markers_left) {
+            EXPECT_EQ(text.find("oo"), std::string::npos) << each.document << ": " << text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "formats/docx/document.h"
 
-#include <stdexcept>
+#include <initializer_list>
+#include <utility>
 
 #include "formats/docx/parts.h"
 #include "formats/docx/text_map.h"
@@ -34,34 +35,58 @@ long text_width(pugi::xml_node body)
     return width > 0 ? width : a4_text_width;
 }
 
-std::string table_xml(std::string_view w, std::size_t rows, std::size_t columns, long column_width)
+// Gives `element` the attributes `prefix` + name = value, in order.
+void set_attributes(pugi::xml_node element, std::string_view prefix,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> attributes)
 {
+    for (const auto& [name, value] : attributes) {
+        const std::string prefixed = std::string(prefix).append(name);
+        element.append_attribute(prefixed.c_str()).set_value(std::string(value).c_str());
+    }
+}
+
+// Automatic width and the look Word gives a new table: header row and first column.
+void add_table_properties(pugi::xml_node table, std::string_view w)
+{
+    const pugi::xml_node properties = docx::add_element(table, w, "tblPr");
+    set_attributes(docx::add_element(properties, w, "tblW"), w, {{"w", "0"}, {"type", "auto"}});
+    set_attributes(docx::add_element(properties, w, "tblLook"), w,
+                   {{"val", "04A0"},
+                    {"firstRow", "1"},
+                    {"lastRow", "0"},
+                    {"firstColumn", "1"},
+                    {"lastColumn", "0"},
+                    {"noHBand", "0"},
+                    {"noVBand", "1"}});
+}
+
+void add_empty_cell(pugi::xml_node row, std::string_view w, std::string_view width)
+{
+    const pugi::xml_node cell = docx::add_element(row, w, "tc");
+    set_attributes(docx::add_element(docx::add_element(cell, w, "tcPr"), w, "tcW"), w,
+                   {{"w", width}, {"type", "dxa"}});
+    docx::add_element(cell, w, "p");
+}
+
+// A table of `rows` x `columns` empty cells, `column_width` twips each, at the end of the body.
+pugi::xml_node add_table(pugi::xml_node body, std::size_t rows, std::size_t columns,
+                         long column_width)
+{
+    const std::string_view w = docx::prefix_of(body);
     const std::string width = std::to_string(column_width);
-    std::string xml;
-    xml.append("<").append(w).append("tbl><").append(w).append("tblPr><").append(w);
-    xml.append(R"(tblW )").append(w).append(R"(w="0" )").append(w).append(R"(type="auto"/><)");
-    xml.append(w).append("tblLook ").append(w).append(R"(val="04A0" )").append(w);
-    xml.append(R"(firstRow="1" )").append(w).append(R"(lastRow="0" )").append(w);
-    xml.append(R"(firstColumn="1" )").append(w).append(R"(lastColumn="0" )").append(w);
-    xml.append(R"(noHBand="0" )").append(w).append(R"(noVBand="1"/></)").append(w).append("tblPr><");
-    xml.append(w).append("tblGrid>");
+    const pugi::xml_node table = docx::add_element(body, w, "tbl", body_section(body));
+    add_table_properties(table, w);
+    const pugi::xml_node grid = docx::add_element(table, w, "tblGrid");
     for (std::size_t column = 0; column < columns; ++column) {
-        xml.append("<").append(w).append("gridCol ").append(w).append(R"(w=")").append(width).append(R"("/>)");
+        set_attributes(docx::add_element(grid, w, "gridCol"), w, {{"w", width}});
     }
-    xml.append("</").append(w).append("tblGrid>");
-    std::string cell;
-    cell.append("<").append(w).append("tc><").append(w).append("tcPr><").append(w).append("tcW ");
-    cell.append(w).append(R"(w=")").append(width).append(R"(" )").append(w).append(R"(type="dxa"/></)");
-    cell.append(w).append("tcPr><").append(w).append("p/></").append(w).append("tc>");
     for (std::size_t row = 0; row < rows; ++row) {
-        xml.append("<").append(w).append("tr>");
+        const pugi::xml_node table_row = docx::add_element(table, w, "tr");
         for (std::size_t column = 0; column < columns; ++column) {
-            xml.append(cell);
+            add_empty_cell(table_row, w, width);
         }
-        xml.append("</").append(w).append("tr>");
     }
-    xml.append("</").append(w).append("tbl>");
-    return xml;
+    return table;
 }
 
 }  // namespace
@@ -155,11 +180,11 @@ Cell Table::cell(std::size_t row, std::size_t column) const
 {
     const auto all_rows = rows();
     if (row >= all_rows.size()) {
-        throw std::out_of_range("table has no row " + std::to_string(row));
+        throw CellNotFoundError("table has no row " + std::to_string(row));
     }
     const auto cells = all_rows[row].cells();
     if (column >= cells.size()) {
-        throw std::out_of_range("table row " + std::to_string(row) + " has no cell " +
+        throw CellNotFoundError("table row " + std::to_string(row) + " has no cell " +
                                 std::to_string(column));
     }
     return cells[column];
@@ -249,17 +274,11 @@ Paragraph DocxDocument::append_paragraph()
 Table DocxDocument::append_table(std::size_t rows, std::size_t columns)
 {
     if (rows == 0 || columns == 0) {
-        throw std::invalid_argument("a table needs at least one row and one column");
+        throw EmptyTableError("a table needs at least one row and one column");
     }
-    pugi::xml_node body = parts_->body;
+    const pugi::xml_node body = parts_->body;
     const long column_width = text_width(body) / static_cast<long>(columns);
-    const std::string xml = table_xml(docx::prefix_of(body), rows, columns, column_width);
-    const pugi::xml_node section = body_section(body);
-    body.append_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment);
-    const pugi::xml_node table = body.last_child();
-    if (section) {
-        body.insert_move_before(table, section);
-    }
+    const pugi::xml_node table = add_table(body, rows, columns, column_width);
     return Table(table.internal_object(), parts_.get());
 }
 

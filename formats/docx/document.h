@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/errors.h"
+
 namespace pugi {
 struct xml_node_struct;
 }
@@ -19,6 +21,18 @@ struct xml_node_struct;
 namespace quorvane {
 
 struct DocxParts;
+
+// A table is asked for a cell it does not have.
+class CellNotFoundError : public Error {
+public:
+    using Error::Error;
+};
+
+// A table of no rows or no columns is asked for.
+class EmptyTableError : public Error {
+public:
+    using Error::Error;
+};
 
 // A run of text with one formatting. Its text reads w:t as written, w:tab as "\t", w:br and
 // w:cr as "\n", w:noBreakHyphen as "-".
@@ -101,7 +115,7 @@ public:
     // The table's rows, from the top.
     std::vector<Row> rows() const;
     // The cell at (row, column), counted from 0 in the table's rows and their cells.
-    // Throws std::out_of_range when there is no such cell.
+    // Throws CellNotFoundError when there is no such cell.
     Cell cell(std::size_t row, std::size_t column) const;
     // Gives the table the style whose name is `style_name` (as the user sees it, "Table Grid").
     // Throws StyleNotFoundError when the document defines no such style.
@@ -137,7 +151,8 @@ public:
     // Appends an empty paragraph to the end of the body (before its section properties).
     Paragraph append_paragraph();
     // Appends a table of `rows` x `columns` empty cells to the end of the body (before its
-    // section properties); the columns share the text width. Both counts must be at least 1.
+    // section properties); the columns share the text width. Both counts must be at least 1,
+    // or EmptyTableError is thrown.
     Table append_table(std::size_t rows, std::size_t columns);
 
     // The whole package as it would be saved. Throws Error when it cannot be built.

@@ -77,7 +77,7 @@ TEST(TableRows, RowsAndCellsBehindContentControlsAndCustomXml)
     }
     EXPECT_EQ(texts, "a|/b|c|d|/");
     EXPECT_EQ(tables[1].cell(0, 0).text(), "second");
-    EXPECT_THROW(tables[0].cell(1, 3), std::out_of_range);
+    EXPECT_THROW(tables[0].cell(1, 3), CellNotFoundError);
 }
 
 enum class Operation { replace_all, set_text };

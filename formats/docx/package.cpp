@@ -102,15 +102,20 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
     }
     parts->main_part = main_part_of(package);
     refuse_unless_plain_document(package, parts->main_part);
-    // Every part but the main one goes into each copy as it is stored: checked once here, so
-    // that no copy carries a damaged part.
-    package.verify_all();
+    package.check_total_size();
     const auto main_entry = std::find_if(parts->entries.begin(), parts->entries.end(), [&](const auto& entry) {
         return same_part_name(entry.name, parts->main_part);
     });
     main_entry->is_main = true;
     parts->document_buffer = package.read(package.entries()[static_cast<std::size_t>(main_entry->source_index)]);
     parse_main_part(*parts);
+    // Every other part goes into each copy as it is stored: checked once here, so that no copy
+    // carries a damaged part.
+    for (const Package::Entry& entry : package.entries()) {
+        if (entry.index != static_cast<zip_uint64_t>(main_entry->source_index)) {
+            package.verify(entry);
+        }
+    }
     return parts;
 }
 

@@ -231,10 +231,16 @@ std::optional<std::string> Package::read_if_present(std::string_view part) const
 
 void Package::verify(const Entry& entry) const
 {
-    stream(entry, [](std::string_view) {});
+    if (!is_xml_part(entry.name)) {
+        stream(entry, [](std::string_view) {});
+        return;
+    }
+    XmlChecker checker(held_->name, entry.name);
+    stream(entry, [&](std::string_view chunk) { checker.feed(chunk); });
+    checker.finish();
 }
 
-void Package::verify_all() const
+void Package::check_total_size() const
 {
     std::uint64_t total = 0;
     for (const Entry& entry : held_->entries) {
@@ -243,15 +249,6 @@ void Package::verify_all() const
     if (total > kMaxPackageBytes) {
         throw DamagedPackageError(held_->name + ": the parts unpack to more than the limit of " +
                                   kMaxPackageBytesText + " for one package");
-    }
-    for (const Entry& entry : held_->entries) {
-        if (!is_xml_part(entry.name)) {
-            verify(entry);
-            continue;
-        }
-        XmlChecker checker(held_->name, entry.name);
-        stream(entry, [&](std::string_view chunk) { checker.feed(chunk); });
-        checker.finish();
     }
 }
 

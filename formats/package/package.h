@@ -60,11 +60,12 @@ public:
     // Hands the unpacked bytes to `take` in chunks, so that no more than a chunk is held here.
     void stream(std::string_view part, const ChunkSink& take) const;
     void stream(const Entry& entry, const ChunkSink& take) const;
-    // Unpacks an entry only to check its sizes and CRC-32, for parts copied as stored.
+    // Unpacks an entry only to check its sizes and CRC-32, and an XML part (.xml, .rels) with
+    // XmlChecker too, for parts copied as stored.
     void verify(const Entry& entry) const;
-    // Verifies every entry, and checks every XML part (.xml, .rels) with XmlChecker; refuses
-    // a package whose parts unpack to more than kMaxPackageBytes together before unpacking any.
-    void verify_all() const;
+    // Refuses a package whose parts unpack to more than kMaxPackageBytes together, before
+    // any is verified.
+    void check_total_size() const;
 
     // A DamagedPackageError naming the file, `part` and `cause`.
     [[noreturn]] void fail(std::string_view part, std::string_view cause) const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "formats/errors.h"
+#include "formats/package/limits.h"
 #include "formats/package/package.h"
 
 namespace quorvane {
@@ -121,7 +122,18 @@ char32_t referenced_character(std::string_view reference)
 
 }  // namespace
 
-XmlChecker::XmlChecker(std::string_view file, std::string_view part) : file_(file), part_(part) {}
+XmlChecker::XmlChecker(std::string_view file, std::string_view part, std::size_t node_limit)
+    : file_(file), part_(part), node_limit_(node_limit)
+{
+}
+
+void XmlChecker::count_node()
+{
+    if (++nodes_ > node_limit_) {
+        fail(std::string("more than ") + kMaxParsedNodesText +
+             " tags, attributes and texts, the most a part read whole may hold,");
+    }
+}
 
 void XmlChecker::fail_at(const std::string& what, std::size_t offset) const
 {
@@ -137,12 +149,14 @@ void XmlChecker::fail(const std::string& what) const
 void XmlChecker::feed(std::string_view bytes)
 {
     if (encoding_ == Encoding::Unknown) {
-        first_bytes_.append(bytes);
+        // Four bytes tell the encoding.
+        const std::size_t taken = std::min(bytes.size(), 4 - first_bytes_.size());
+        first_bytes_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
         if (first_bytes_.size() < 4) {
             return;
         }
         detect_encoding(false);
-        return;
     }
     if (encoding_ == Encoding::Utf8) {
         for (const char byte : bytes) {
@@ -186,7 +200,6 @@ void XmlChecker::detect_encoding(bool at_end)
     const std::string rest = first_bytes_.substr(mark);
     offset_ = mark;
     first_bytes_.clear();
-    first_bytes_.shrink_to_fit();
     feed(rest);
 }
 
@@ -298,10 +311,19 @@ void XmlChecker::take(char32_t c)
 void XmlChecker::in_text(char32_t c)
 {
     if (c == '<') {
+        count_node();
+        in_text_run_ = false;
         state_ = State::TagOpen;
         markup_offset_ = char_offset_;
         declaration_allowed_ = at_start_;
-    } else if (c == '&') {
+        run_ = 0;
+        return;
+    }
+    if (!in_text_run_) {
+        count_node();
+        in_text_run_ = true;
+    }
+    if (c == '&') {
         if (open_starts_.empty()) {
             fail("a reference outside the root element");
         }
@@ -373,6 +395,7 @@ void XmlChecker::in_start_tag(char32_t c)
             append_utf8(name_, c);
             return;
         }
+        count_node();
         if (!attributes_.insert(name_).second) {
             fail_at("attribute \"" + name_ + "\" given twice", name_offset_);
         }
@@ -592,7 +615,7 @@ void XmlChecker::finish()
 
 void check_part_xml(std::string_view xml, std::string_view file, std::string_view part)
 {
-    XmlChecker checker(file, part);
+    XmlChecker checker(file, part, kMaxParsedNodes);
     checker.feed(xml);
     checker.finish();
 }

@@ -20,7 +20,10 @@ namespace quorvane {
 
 class XmlChecker {
 public:
-    XmlChecker(std::string_view file, std::string_view part);
+    // `node_limit` bounds the tags, attributes and runs of text, for a part that is then
+    // parsed whole (kMaxParsedNodes).
+    XmlChecker(std::string_view file, std::string_view part,
+               std::size_t node_limit = static_cast<std::size_t>(-1));
 
     // The next bytes of the part.
     void feed(std::string_view bytes);
@@ -66,8 +69,13 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void fail_at(const std::string& what, std::size_t offset) const;
 
+    void count_node();
+
     std::string file_;
     std::string part_;
+    std::size_t node_limit_;
+    std::size_t nodes_ = 0;
+    bool in_text_run_ = false;
 
     Encoding encoding_ = Encoding::Unknown;
     std::string first_bytes_;
@@ -100,7 +108,7 @@ private:
     std::vector<std::size_t> open_starts_;
 };
 
-// Checks a whole part at once.
+// Checks a whole part at once, one that is then parsed whole: at most kMaxParsedNodes.
 void check_part_xml(std::string_view xml, std::string_view file, std::string_view part);
 
 }  // namespace quorvane

@@ -251,6 +251,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"template_header_not_well_formed",
                  [] { return with_part(template_parts(), "word/header1.xml", "<w:hdr><w:p></w:hdr>"); }, good_table,
                  kTemplate, "part word/header1.xml: not well-formed XML (end tag </w:hdr> where </w:p> belongs at offset 12)"},
+        BadInput{"template_document_of_tiny_elements",
+                 [] {
+                     auto entries = testing::raw_entries(template_parts());
+                     const std::string document = testing::docx_document_xml("<w:p/>");
+                     const auto middle = document.find("<w:p/>");
+                     std::string paragraphs;
+                     while (paragraphs.size() < (1u << 20)) {
+                         paragraphs += "<w:p/>";
+                     }
+                     for (RawEntry& entry : entries) {
+                         if (entry.name == "word/document.xml") {
+                             entry = testing::repeated_entry(entry.name, document.substr(0, middle), paragraphs, 30,
+                                                             document.substr(middle));
+                         }
+                     }
+                     return testing::make_raw_zip(entries);
+                 },
+                 good_table, kTemplate,
+                 "part word/document.xml: not well-formed XML (more than 4,000,000 tags, attributes and texts, the "
+                 "most a part read whole may hold, at offset 24000465)"},
         BadInput{"table_shared_strings_unpacking_to_1_gib",
                  good_template,
                  [] {

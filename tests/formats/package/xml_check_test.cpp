@@ -43,7 +43,7 @@ TEST(XmlCheck, WellFormedPartsPass)
         }
         return text;
     }();
-    for (const std::string xml : {
+    for (const std::string& xml : {
              std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\r\n<a/>"),
              std::string("\xEF\xBB\xBF<a x='1' y=\"&lt;&#x10FFFF;&#9;\">t&amp;&gt;&quot;&apos;&#38;</a>"),
              std::string("<!-- c - d --><?pi data?><a><![CDATA[<]]]>x]]<b/>中文😀</a>\n<!--e-->  "),

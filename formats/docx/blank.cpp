@@ -7,7 +7,7 @@ namespace {
 
 // A4 portrait with the usual margins of Chinese Word documents; the line grid matches the
 // 10.5-point default font.
-constexpr std::string_view blank_document_xml =
+constexpr std::string_view kBlankDocumentXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
     R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
@@ -19,7 +19,7 @@ constexpr std::string_view blank_document_xml =
 
 // Latin text in Times New Roman, Chinese in 宋体 (SimSun), 10.5 points; the table style
 // "Table Grid" draws single lines on every edge and between all cells.
-constexpr std::string_view blank_styles_xml =
+constexpr std::string_view kBlankStylesXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
     R"(<w:docDefaults><w:rPrDefault><w:rPr>)"
@@ -50,14 +50,14 @@ constexpr std::string_view blank_styles_xml =
     R"(</w:styles>)";
 
 // Without a compatibility setting Word opens the document in compatibility mode.
-constexpr std::string_view blank_settings_xml =
+constexpr std::string_view kBlankSettingsXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
     R"(<w:defaultTabStop w:val="420"/><w:characterSpacingControl w:val="compressPunctuation"/>)"
     R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat>)"
     R"(</w:settings>)";
 
-constexpr std::string_view blank_content_types_xml =
+constexpr std::string_view kBlankContentTypesXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
     R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
@@ -67,13 +67,13 @@ constexpr std::string_view blank_content_types_xml =
     R"(<Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>)"
     R"(</Types>)";
 
-constexpr std::string_view blank_package_rels_xml =
+constexpr std::string_view kBlankPackageRelsXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
     R"(</Relationships>)";
 
-constexpr std::string_view blank_document_rels_xml =
+constexpr std::string_view kBlankDocumentRelsXml =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
@@ -88,14 +88,14 @@ std::unique_ptr<DocxParts> blank_docx_package()
     parts->name = "new document";
     parts->main_part = "word/document.xml";
     parts->entries = {
-        {"[Content_Types].xml", -1, std::string(blank_content_types_xml), false},
-        {"_rels/.rels", -1, std::string(blank_package_rels_xml), false},
+        {"[Content_Types].xml", -1, std::string(kBlankContentTypesXml), false},
+        {"_rels/.rels", -1, std::string(kBlankPackageRelsXml), false},
         {"word/document.xml", -1, {}, true},
-        {"word/_rels/document.xml.rels", -1, std::string(blank_document_rels_xml), false},
-        {"word/styles.xml", -1, std::string(blank_styles_xml), false},
-        {"word/settings.xml", -1, std::string(blank_settings_xml), false},
+        {"word/_rels/document.xml.rels", -1, std::string(kBlankDocumentRelsXml), false},
+        {"word/styles.xml", -1, std::string(kBlankStylesXml), false},
+        {"word/settings.xml", -1, std::string(kBlankSettingsXml), false},
     };
-    parts->document_buffer = blank_document_xml;
+    parts->document_buffer = kBlankDocumentXml;
     parse_main_part(*parts);
     return parts;
 }

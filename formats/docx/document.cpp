@@ -21,10 +21,10 @@ pugi::xml_node body_section(pugi::xml_node body)
 // Twips between the page margins of the body's section; Word's A4 text width when unknown.
 long text_width(pugi::xml_node body)
 {
-    constexpr long a4_text_width = 8306;
+    constexpr long kA4TextWidth = 8306;
     const pugi::xml_node section = body_section(body);
     if (!section) {
-        return a4_text_width;
+        return kA4TextWidth;
     }
     const std::string prefix(docx::prefix_of(section));
     const pugi::xml_node size = section.child((prefix + "pgSz").c_str());
@@ -32,7 +32,7 @@ long text_width(pugi::xml_node body)
     const long width = size.attribute((prefix + "w").c_str()).as_llong() -
                        margins.attribute((prefix + "left").c_str()).as_llong() -
                        margins.attribute((prefix + "right").c_str()).as_llong();
-    return width > 0 ? width : a4_text_width;
+    return width > 0 ? width : kA4TextWidth;
 }
 
 // Gives `element` the attributes `prefix` + name = value, in order.

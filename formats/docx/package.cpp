@@ -14,7 +14,7 @@ namespace {
 // Comments and processing instructions are kept so that a saved part loses nothing a reader
 // may rely on; whitespace-only text is kept because w:t may hold nothing but spaces. pugixml
 // never loads external entities.
-constexpr unsigned main_part_parse_options = pugi::parse_default | pugi::parse_declaration |
+constexpr unsigned kMainPartParseOptions = pugi::parse_default | pugi::parse_declaration |
                                             pugi::parse_ws_pcdata | pugi::parse_comments |
                                             pugi::parse_pi;
 
@@ -73,7 +73,7 @@ std::optional<std::string> DocxParts::read_part(std::string_view part_name) cons
 void parse_main_part(DocxParts& parts)
 {
     const auto result = parse_part_xml_in_place(parts.document, parts.document_buffer,
-                                                main_part_parse_options, parts.name, parts.main_part);
+                                                kMainPartParseOptions, parts.name, parts.main_part);
     parts.document_encoding = result.encoding;
     const pugi::xml_node root = parts.document.document_element();
     const auto prefix = docx::prefix_of(root);

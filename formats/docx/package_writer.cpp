@@ -35,9 +35,9 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
                     ": " + cause + ")");
     };
     zip_stat_t stat;
-    constexpr zip_uint64_t needed =
+    constexpr zip_uint64_t kNeeded =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & needed) != needed) {
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) {
         fail(zip_strerror(archive));
     }
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
@@ -81,16 +81,16 @@ DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
 {
     parts_.reserve(parts.entries.size());
     for (const DocxParts::Entry& entry : parts.entries) {
-        Part part{Part::Kind::stored, entry.name, 0, 0, 0, {}};
+        Part part{Part::Kind::Stored, entry.name, 0, 0, 0, {}};
         if (entry.name.ends_with('/')) {
-            part.kind = Part::Kind::folder;
+            part.kind = Part::Kind::Folder;
         } else if (entry.is_main) {
-            part.kind = Part::Kind::main;
+            part.kind = Part::Kind::Main;
         } else if (entry.source_index >= 0) {
             read_stored(parts.archive, static_cast<zip_uint64_t>(entry.source_index), parts.name,
                         part.method, part.crc32, part.size, part.bytes);
         } else {
-            part.kind = Part::Kind::fresh;
+            part.kind = Part::Kind::Fresh;
             part.bytes = entry.bytes;
         }
         stored_bytes_ += part.bytes.size() + part.name.size();
@@ -103,16 +103,16 @@ std::string DocxPackageWriter::write(std::string_view main_part) const
     ZipWriter zip(name_, stored_bytes_ + main_part.size() / 2);
     for (const Part& part : parts_) {
         switch (part.kind) {
-        case Part::Kind::folder:
+        case Part::Kind::Folder:
             zip.add_folder(part.name);
             break;
-        case Part::Kind::main:
+        case Part::Kind::Main:
             zip.add_deflated(part.name, main_part, kMainPartDeflateLevel);
             break;
-        case Part::Kind::stored:
+        case Part::Kind::Stored:
             zip.add_copied({part.name, part.method, part.crc32, part.size, part.bytes});
             break;
-        case Part::Kind::fresh:
+        case Part::Kind::Fresh:
             zip.add_deflated(part.name, part.bytes, kFreshPartDeflateLevel);
             break;
         }

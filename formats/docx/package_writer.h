@@ -26,7 +26,7 @@ public:
 
 private:
     struct Part {
-        enum class Kind { folder, main, stored, fresh } kind;
+        enum class Kind { Folder, Main, Stored, Fresh } kind;
         std::string name;
         std::uint16_t method = 0;
         std::uint32_t crc32 = 0;

@@ -10,7 +10,7 @@ namespace quorvane::docx {
 namespace {
 
 // What joins the elements of a run of symbols held as one element (see add_symbols).
-constexpr std::string_view symbol_joint = "/><";
+constexpr std::string_view kSymbolJoint = "/><";
 
 // The characters of a run of symbols held as one element, into `symbols`; false when `name` is
 // no such run. A parsed name never holds "/", so only add_symbols makes these.
@@ -18,7 +18,7 @@ bool symbols_of(std::string_view name, std::string_view prefix, std::string& sym
 {
     symbols.clear();
     for (;;) {
-        const auto end = std::min(name.find(symbol_joint), name.size());
+        const auto end = std::min(name.find(kSymbolJoint), name.size());
         std::string_view piece = name.substr(0, end);
         if (!piece.starts_with(prefix)) {
             return false;
@@ -34,7 +34,7 @@ bool symbols_of(std::string_view name, std::string_view prefix, std::string& sym
         if (end == name.size()) {
             return true;
         }
-        name.remove_prefix(end + symbol_joint.size());
+        name.remove_prefix(end + kSymbolJoint.size());
     }
 }
 
@@ -50,16 +50,16 @@ void for_each_text_child(pugi::xml_node run, Visit&& visit)
         }
         if (std::strchr(child.name(), '/') != nullptr) {
             if (symbols_of(child.name(), prefix, symbols)) {
-                visit(child, SegmentKind::symbol, std::string_view(symbols));
+                visit(child, SegmentKind::Symbol, std::string_view(symbols));
             }
         } else if (is_element(child, prefix, "t")) {
-            visit(child, SegmentKind::text, std::string_view(child.child_value()));
+            visit(child, SegmentKind::Text, std::string_view(child.child_value()));
         } else if (is_element(child, prefix, "tab")) {
-            visit(child, SegmentKind::symbol, std::string_view("\t"));
+            visit(child, SegmentKind::Symbol, std::string_view("\t"));
         } else if (is_element(child, prefix, "br") || is_element(child, prefix, "cr")) {
-            visit(child, SegmentKind::symbol, std::string_view("\n"));
+            visit(child, SegmentKind::Symbol, std::string_view("\n"));
         } else if (is_element(child, prefix, "noBreakHyphen")) {
-            visit(child, SegmentKind::symbol, std::string_view("-"));
+            visit(child, SegmentKind::Symbol, std::string_view("-"));
         }
     }
 }
@@ -72,7 +72,7 @@ void for_each_cell_piece(const std::vector<pugi::xml_node>& paragraphs, Visit&& 
     std::vector<pugi::xml_node> runs;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (index > 0) {
-            visit(paragraphs[index], SegmentKind::paragraph_break, std::string_view("\n"), index);
+            visit(paragraphs[index], SegmentKind::ParagraphBreak, std::string_view("\n"), index);
         }
         runs.clear();
         collect_runs(paragraphs[index], runs);
@@ -92,10 +92,10 @@ void add_symbols(pugi::xml_node run, std::string_view prefix, std::string_view s
                  pugi::xml_node before)
 {
     std::string name;
-    name.reserve(symbols.size() * (prefix.size() + symbol_joint.size() + 3));
+    name.reserve(symbols.size() * (prefix.size() + kSymbolJoint.size() + 3));
     for (const char symbol : symbols) {
         if (!name.empty()) {
-            name.append(symbol_joint);
+            name.append(kSymbolJoint);
         }
         name.append(prefix).append(symbol == '\t' ? "tab" : "br");
     }
@@ -141,7 +141,7 @@ Anchor insertion_anchor(const TextMap& map, std::size_t position, bool may_follo
     if (position > 0) {
         const auto before = segment_at(map, position - 1);
         const Segment& segment = map.segments[before];
-        if (segment.kind != SegmentKind::paragraph_break) {
+        if (segment.kind != SegmentKind::ParagraphBreak) {
             return {true, before, position - segment.offset, 0};
         }
         paragraph = segment.paragraph;
@@ -149,7 +149,7 @@ Anchor insertion_anchor(const TextMap& map, std::size_t position, bool may_follo
     if (may_follow && position < map.text.size()) {
         const auto after = segment_at(map, position);
         const Segment& segment = map.segments[after];
-        if (segment.kind != SegmentKind::paragraph_break) {
+        if (segment.kind != SegmentKind::ParagraphBreak) {
             return {true, after, position - segment.offset, 0};
         }
     }
@@ -161,7 +161,7 @@ Anchor anchor_of(const TextMap& map, const Edit& edit)
     if (edit.end > edit.start) {
         const auto first = segment_at(map, edit.start);
         const Segment& segment = map.segments[first];
-        if (segment.kind != SegmentKind::paragraph_break) {
+        if (segment.kind != SegmentKind::ParagraphBreak) {
             return {true, first, edit.start - segment.offset, 0};
         }
         return insertion_anchor(map, edit.start, false);
@@ -191,7 +191,7 @@ void rewrite_segment(const Segment& segment, std::string_view text)
         return;
     }
     const bool plain = text.find_first_of("\t\n") == std::string_view::npos;
-    if (segment.kind == SegmentKind::text && plain) {
+    if (segment.kind == SegmentKind::Text && plain) {
         set_text_of_t(node, text);
         return;
     }
@@ -203,7 +203,7 @@ void rewrite_segment(const Segment& segment, std::string_view text)
 void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
 {
     const auto prefix = prefix_of(paragraph);
-    static constexpr std::array<std::string_view, 5> revision_marks = {"ins", "del", "moveFrom",
+    static constexpr std::array<std::string_view, 5> kRevisionMarks = {"ins", "del", "moveFrom",
                                                                        "moveTo", "rPrChange"};
     for (pugi::xml_node properties = paragraph.first_child(); properties;
          properties = properties.next_sibling()) {
@@ -218,7 +218,7 @@ void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
             for (pugi::xml_node property = first_element(mark); property;
                  property = next_element(property)) {
                 const bool revision = std::any_of(
-                    revision_marks.begin(), revision_marks.end(),
+                    kRevisionMarks.begin(), kRevisionMarks.end(),
                     [&](std::string_view local) { return is_element(property, prefix, local); });
                 if (!revision) {
                     run_properties.append_copy(property);
@@ -382,7 +382,7 @@ void apply_edits(const TextMap& map, const std::vector<Edit>& edits)
         for (auto index = segment_at(map, edit.start);
              index < map.segments.size() && map.segments[index].offset < edit.end; ++index) {
             const Segment& segment = map.segments[index];
-            if (segment.kind == SegmentKind::paragraph_break) {
+            if (segment.kind == SegmentKind::ParagraphBreak) {
                 removed_breaks.push_back(index);
                 continue;
             }

@@ -14,7 +14,7 @@
 
 namespace quorvane::docx {
 
-enum class SegmentKind : unsigned char { text, symbol, paragraph_break };
+enum class SegmentKind : unsigned char { Text, Symbol, ParagraphBreak };
 
 struct Segment {
     // The text child; for a paragraph break, the paragraph that follows it.

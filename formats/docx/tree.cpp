@@ -7,11 +7,11 @@ namespace {
 
 // Inline elements whose runs show as ordinary text. w:sdt itself holds w:sdtPr and
 // w:sdtContent; only the latter is in this list, so a content control's properties are skipped.
-constexpr std::array<std::string_view, 10> run_wrappers = {
+constexpr std::array<std::string_view, 10> kRunWrappers = {
     "hyperlink", "ins", "moveTo", "smartTag", "customXml", "fldSimple", "sdt", "sdtContent", "dir", "bdo"};
 
 // Block-level wrappers that may stand around rows, cells or a cell's paragraphs.
-constexpr std::array<std::string_view, 3> block_wrappers = {"sdt", "sdtContent", "customXml"};
+constexpr std::array<std::string_view, 3> kBlockWrappers = {"sdt", "sdtContent", "customXml"};
 
 template <std::size_t N>
 bool is_one_of(pugi::xml_node node, std::string_view prefix,
@@ -53,7 +53,7 @@ void collect_within(pugi::xml_node parent, std::string_view prefix, std::string_
 {
     collect_through(
         parent, [&](pugi::xml_node node) { return is_element(node, prefix, wanted); },
-        [&](pugi::xml_node node) { return is_one_of(node, prefix, block_wrappers); }, found);
+        [&](pugi::xml_node node) { return is_one_of(node, prefix, kBlockWrappers); }, found);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void collect_runs(pugi::xml_node paragraph, std::vector<pugi::xml_node>& runs)
     const auto prefix = prefix_of(paragraph);
     collect_through(
         paragraph, [&](pugi::xml_node node) { return is_element(node, prefix, "r"); },
-        [&](pugi::xml_node node) { return is_one_of(node, prefix, run_wrappers); }, runs);
+        [&](pugi::xml_node node) { return is_one_of(node, prefix, kRunWrappers); }, runs);
 }
 
 void remove_element(pugi::xml_node element)

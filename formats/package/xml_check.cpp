@@ -489,21 +489,21 @@ void XmlChecker::close_element(std::string_view name)
 void XmlChecker::in_bang(char32_t c)
 {
     append_utf8(text_, c);
-    constexpr std::string_view comment = "--";
-    constexpr std::string_view cdata = "[CDATA[";
-    constexpr std::string_view doctype = "DOCTYPE";
-    if (text_ == comment) {
+    constexpr std::string_view kComment = "--";
+    constexpr std::string_view kCdata = "[CDATA[";
+    constexpr std::string_view kDoctype = "DOCTYPE";
+    if (text_ == kComment) {
         state_ = State::Comment;
         run_ = 0;
-    } else if (text_ == cdata) {
+    } else if (text_ == kCdata) {
         if (open_starts_.empty()) {
             fail("a CDATA section outside the root element");
         }
         state_ = State::CData;
         run_ = 0;
-    } else if (text_ == doctype) {
+    } else if (text_ == kDoctype) {
         fail_at("a document type declaration, which package parts may not hold,", markup_offset_);
-    } else if (!comment.starts_with(text_) && !cdata.starts_with(text_) && !doctype.starts_with(text_)) {
+    } else if (!kComment.starts_with(text_) && !kCdata.starts_with(text_) && !kDoctype.starts_with(text_)) {
         fail("\"<!\" that opens neither a comment nor a CDATA section");
     }
 }

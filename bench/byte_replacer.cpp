@@ -121,11 +121,22 @@ std::string deflate_raw(const std::string& text)
     return out;
 }
 
+// Every occurrence of `key`, scanning from the left, in one pass that copies the text once.
 void replace_all(std::string& text, const std::string& key, const std::string& value)
 {
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
+    std::size_t found = text.find(key);
+    if (key.empty() || found == std::string::npos) {
+        return;
     }
+    std::string replaced;
+    replaced.reserve(text.size() + value.size());
+    std::size_t copied = 0;
+    for (; found != std::string::npos; found = text.find(key, copied)) {
+        replaced.append(text, copied, found - copied).append(value);
+        copied = found + key.size();
+    }
+    replaced.append(text, copied);
+    text.swap(replaced);
 }
 
 std::string write_zip(const std::vector<Entry>& entries)

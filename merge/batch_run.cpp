@@ -2,10 +2,9 @@
 
 #include <mutex>
 
-#include "formats/docx/document.h"
 #include "formats/file_system.h"
-#include "merge/check_and_change.h"
 #include "merge/excel_data.h"
+#include "merge/template_cache.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -18,15 +17,15 @@ std::mutex& batch_run_claim()
     return claim;
 }
 
-const std::string& name_value_of(const ReplaceDict& record, const std::string& excel_path)
+std::string name_value_of(const ReplaceDict& record, const std::string& excel_path)
 {
-    const std::string* name_value = record.find(texts::kNameColumn);
-    if (name_value == nullptr) {
+    const auto name_value = record.find(texts::kNameColumn);
+    if (!name_value) {
         throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(texts::kSheetName) +
                                      "\" has no column headed \"" + std::string(texts::kNameColumn) +
                                      "\"");
     }
-    return *name_value;
+    return std::string(*name_value);
 }
 
 }  // namespace
@@ -41,18 +40,18 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
         excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
+    TemplateCache word_template;
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
         diagnostics(save_word_path(word_path));
-        const std::string& name_value = name_value_of(record, excel_path);
+        const std::string name_value = name_value_of(record, excel_path);
         const std::string output_path = new_word(word_path, name_value);
         diagnostics(output_path);
 
-        DocxDocument document = naming_file_when_memory_runs_out(
-            word_path, "read", [&] { return DocxDocument::open(word_path); });
+        naming_file_when_memory_runs_out(word_path, "read", [&] { word_template.read(word_path); });
         naming_file_when_memory_runs_out(output_path, "write", [&] {
-            check_and_change(document, record, diagnostics);
+            const FilledDocument document = word_template.fill(record, diagnostics);
             if (!is_acceptable_name_value(name_value)) {
                 const std::string shown = visible_name(name_value);
                 throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +

@@ -16,4 +16,11 @@ namespace quorvane {
 DocxDocument& check_and_change(DocxDocument& document, const ReplaceDict& replace_dict,
                                const LineSink& trace);
 
+// What check_and_change does to one run of a body paragraph (`run_number` is its place in its
+// paragraph, from 1) and to one cell of body table `table_number` (from 1).
+void change_run(Run& run, std::size_t run_number, const ReplaceDict& replace_dict,
+                const LineSink& trace);
+void change_cell(Cell& cell, std::size_t table_number, const ReplaceDict& replace_dict,
+                 const LineSink& trace);
+
 }  // namespace quorvane

@@ -34,7 +34,7 @@ std::string cell_text(const CellValue& cell)
 // without a header has no place (an empty key would match between every two characters of a
 // document), and of several columns with one header only the last one gives the value.
 struct KeyLayout {
-    std::shared_ptr<const std::vector<std::string>> keys;
+    ReplaceDict::Keys keys;
     std::vector<std::optional<std::size_t>> slot_of_column;
 };
 
@@ -59,7 +59,7 @@ KeyLayout key_layout(const std::vector<CellValue>& header)
         }
         slots[column] = slot;
     }
-    return {std::make_shared<const std::vector<std::string>>(std::move(keys)), std::move(slots)};
+    return {std::make_shared<const KeySet>(std::move(keys)), std::move(slots)};
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
     }
     const KeyLayout layout = key_layout(sheet.row(0));
     const std::size_t data_rows = sheet.height() - 1;
-    if (!layout.keys->empty() && data_rows > kMaxTableValues / layout.keys->size()) {
+    if (layout.keys->size() != 0 && data_rows > kMaxTableValues / layout.keys->size()) {
         throw TableTooLargeError(excel_folder + ": sheet \"" + std::string(sheet_name) + "\" has " +
                                  std::to_string(data_rows) + " rows under " +
                                  std::to_string(layout.keys->size()) + " keys, more than the " +
@@ -107,7 +107,7 @@ ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view s
                                      "\" gives more than " + kMaxTableTextBytesText +
                                      " of values by row " + std::to_string(row + 1));
         }
-        records.emplace_back(layout.keys, std::move(values));
+        records.emplace_back(layout.keys, values);
     }
     return records;
 }

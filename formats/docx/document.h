@@ -51,6 +51,8 @@ public:
 private:
     friend class Paragraph;
     friend class DocxDocument;
+    friend class PreparedTemplate;
+    friend class TemplateCopy;
     explicit Run(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_;
 };
@@ -95,6 +97,8 @@ public:
 private:
     friend class Row;
     friend class Table;
+    friend class PreparedTemplate;
+    friend class TemplateCopy;
     explicit Cell(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_;
 };
@@ -161,6 +165,7 @@ public:
     void save(const std::string& path) const;
 
 private:
+    friend class PreparedTemplate;
     explicit DocxDocument(std::unique_ptr<DocxParts> parts);
     std::unique_ptr<DocxParts> parts_;
 };

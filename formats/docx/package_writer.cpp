@@ -77,6 +77,12 @@ std::string main_part_text(const DocxParts& parts)
     return text;
 }
 
+void append_node_text(pugi::xml_node node, std::string& out)
+{
+    StringWriter writer(out);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
 DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
 {
     parts_.reserve(parts.entries.size());

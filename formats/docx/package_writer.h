@@ -13,6 +13,9 @@ namespace quorvane {
 // The main part's text as it is saved: in the encoding it was read in, with no indentation.
 std::string main_part_text(const DocxParts& parts);
 
+// Appends `node` to `out` as a UTF-8 main part prints it.
+void append_node_text(pugi::xml_node node, std::string& out);
+
 // Every part of `parts` but the main one, read once as stored, so that any number of
 // packages can be written around new main parts without reading the source again.
 class DocxPackageWriter {

@@ -1,0 +1,198 @@
+#include "formats/docx/prepared_template.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+#include "formats/docx/package_writer.h"
+#include "formats/docx/parts.h"
+#include "formats/errors.h"
+#include "formats/file_system.h"
+
+namespace quorvane {
+namespace {
+
+// Stands before and after each place while the main part is printed once with them, to tell
+// where the place lies; printed as "<?quorvane-place N?>", N the place's index.
+constexpr std::string_view kMarkName = "quorvane-place";
+
+constexpr std::size_t kUnset = std::string::npos;
+
+}  // namespace
+
+PreparedTemplate::PreparedTemplate(std::string bytes, const std::string& name)
+    : document_(DocxDocument::from_bytes(std::move(bytes), name))
+{
+    for (const Paragraph& paragraph : document_.body_paragraphs()) {
+        const std::vector<Run> runs = paragraph.runs();
+        for (std::size_t index = 0; index < runs.size(); ++index) {
+            places_.push_back({PlaceKind::run, index + 1, runs[index].text()});
+            place_nodes_.push_back(runs[index].node_);
+        }
+    }
+    for (const Table& table : document_.body_tables()) {
+        ++table_count_;
+        for (const Row& row : table.rows()) {
+            for (const Cell& cell : row.cells()) {
+                places_.push_back({PlaceKind::cell, table_count_, cell.text()});
+                place_nodes_.push_back(cell.node_);
+            }
+        }
+    }
+    locate_places();
+}
+
+PreparedTemplate::~PreparedTemplate() = default;
+
+void PreparedTemplate::locate_places()
+{
+    DocxParts& parts = *document_.parts_;
+    if (parts.document_encoding != pugi::encoding_utf8) {
+        return;
+    }
+    text_ = main_part_text(parts);
+    const std::string opening = "<?" + std::string(kMarkName) + " ";
+    if (text_.find(opening) != std::string::npos) {
+        return;
+    }
+
+    std::vector<pugi::xml_node> marks;
+    marks.reserve(2 * place_nodes_.size());
+    for (std::size_t index = 0; index < place_nodes_.size(); ++index) {
+        const pugi::xml_node place(place_nodes_[index]);
+        pugi::xml_node parent = place.parent();
+        for (pugi::xml_node mark : {parent.insert_child_before(pugi::node_pi, place),
+                                    parent.insert_child_after(pugi::node_pi, place)}) {
+            mark.set_name(std::string(kMarkName).c_str());
+            mark.set_value(std::to_string(index).c_str());
+            marks.push_back(mark);
+        }
+    }
+    const std::string marked = main_part_text(parts);
+    for (pugi::xml_node mark : marks) {
+        mark.parent().remove_child(mark);
+    }
+
+    // The marked text without its marks must be the text itself; each mark's place there is
+    // where its place begins or ends.
+    ranges_.assign(place_nodes_.size(), {kUnset, kUnset});
+    std::string unmarked;
+    unmarked.reserve(text_.size());
+    std::size_t copied = 0;
+    for (std::size_t found = marked.find(opening); found != std::string::npos;
+         found = marked.find(opening, copied)) {
+        unmarked.append(marked, copied, found - copied);
+        const char* digits = marked.data() + found + opening.size();
+        std::size_t index = 0;
+        const auto [end, error] = std::from_chars(digits, marked.data() + marked.size(), index);
+        if (error != std::errc() || index >= ranges_.size() ||
+            std::string_view(end, static_cast<std::size_t>(marked.data() + marked.size() - end))
+                    .substr(0, 2) != "?>") {
+            return;
+        }
+        auto& [first, second] = ranges_[index];
+        if (first == kUnset) {
+            first = unmarked.size();
+        } else if (second == kUnset) {
+            second = unmarked.size();
+        } else {
+            return;
+        }
+        copied = static_cast<std::size_t>(end - marked.data()) + 2;
+    }
+    unmarked.append(marked, copied);
+    if (unmarked != text_) {
+        return;
+    }
+
+    std::string printed;
+    for (std::size_t index = 0; index < place_nodes_.size(); ++index) {
+        const auto [first, second] = ranges_[index];
+        if (second == kUnset) {
+            return;
+        }
+        printed.clear();
+        append_node_text(pugi::xml_node(place_nodes_[index]), printed);
+        if (std::string_view(text_).substr(first, second - first) != printed) {
+            return;
+        }
+    }
+
+    // Read back, the text must print as itself.
+    DocxParts reread;
+    reread.name = parts.name;
+    reread.main_part = parts.main_part;
+    reread.document_buffer = text_;
+    try {
+        parse_main_part(reread);
+    } catch (const Error&) {
+        return;
+    }
+    if (main_part_text(reread) != text_) {
+        return;
+    }
+
+    writer_ = std::make_unique<DocxPackageWriter>(parts);
+    can_splice_ = true;
+}
+
+TemplateCopy::TemplateCopy(const PreparedTemplate& source)
+    : source_(&source), scratch_(std::make_unique<pugi::xml_document>())
+{
+    if (!source.can_splice()) {
+        throw std::logic_error("a template copy needs a splicable template");
+    }
+}
+
+TemplateCopy::TemplateCopy(TemplateCopy&&) noexcept = default;
+TemplateCopy::~TemplateCopy() = default;
+
+pugi::xml_node_struct* TemplateCopy::take(std::size_t place)
+{
+    for (const auto& [taken, node] : taken_) {
+        if (taken == place) {
+            return node;
+        }
+    }
+    pugi::xml_node copy = scratch_->append_copy(pugi::xml_node(source_->place_nodes_.at(place)));
+    taken_.emplace_back(place, copy.internal_object());
+    return copy.internal_object();
+}
+
+Run TemplateCopy::run(std::size_t place)
+{
+    return Run(take(place));
+}
+
+Cell TemplateCopy::cell(std::size_t place)
+{
+    return Cell(take(place));
+}
+
+std::string TemplateCopy::to_bytes() const
+{
+    auto taken = taken_;
+    std::sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+        return source_->ranges_[a.first].first < source_->ranges_[b.first].first;
+    });
+    const std::string& text = source_->text_;
+    std::string main_part;
+    main_part.reserve(text.size() + text.size() / 8);
+    std::size_t copied = 0;
+    for (const auto& [place, node] : taken) {
+        const auto [first, second] = source_->ranges_[place];
+        main_part.append(text, copied, first - copied);
+        append_node_text(pugi::xml_node(node), main_part);
+        copied = second;
+    }
+    main_part.append(text, copied);
+    return source_->writer_->write(main_part);
+}
+
+void TemplateCopy::save(const std::string& path) const
+{
+    write_file_atomically(path, to_bytes());
+}
+
+}  // namespace quorvane

@@ -1,0 +1,101 @@
+// A template read once for many filled-in copies, each of which changes a few of the places
+// the marker replacement visits: the runs of body paragraphs and the cells of body tables.
+//
+// The template's main part is parsed once and printed once, and every place is located in the
+// printed text. A copy takes each place it changes out of the template on its own, changes it
+// through the usual Run and Cell operations, prints it and splices it into the template's text
+// in place of the original. The copy is then what saving the template, opened and changed the
+// same way, would have written.
+//
+// The splice is guarded: the printed text must read back to itself, and each place printed on
+// its own must equal its range of the text. A template that fails the guard, or whose main part
+// is not UTF-8, is not splicable, and its copies must be made by opening it afresh.
+//
+// One template and its copies belong to one thread at a time; a copy must not outlive its
+// template.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/docx/document.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace quorvane {
+
+class DocxPackageWriter;
+
+class PreparedTemplate {
+public:
+    enum class PlaceKind : unsigned char { run, cell };
+    struct Place {
+        PlaceKind kind;
+        // A run: its place in its paragraph, from 1. A cell: the number of its table among the
+        // body tables, from 1.
+        std::size_t number;
+        // Its text in the template, as Run::text() or Cell::text() reads it.
+        std::string text;
+    };
+
+    // Reads the template from its bytes, as DocxDocument::from_bytes does, with its failures.
+    PreparedTemplate(std::string bytes, const std::string& name);
+    PreparedTemplate(const PreparedTemplate&) = delete;
+    PreparedTemplate& operator=(const PreparedTemplate&) = delete;
+    ~PreparedTemplate();
+
+    bool can_splice() const { return can_splice_; }
+    // The runs of the body paragraphs, paragraph by paragraph, then the cells of the body
+    // tables, table by table and row by row: the order in which check_and_change visits them.
+    const std::vector<Place>& places() const { return places_; }
+    std::size_t table_count() const { return table_count_; }
+
+private:
+    friend class TemplateCopy;
+
+    void locate_places();
+
+    DocxDocument document_;
+    std::vector<Place> places_;
+    std::vector<pugi::xml_node_struct*> place_nodes_;
+    std::size_t table_count_ = 0;
+    // The printed main part and each place's range [first, second) in it.
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges_;
+    std::unique_ptr<DocxPackageWriter> writer_;
+    bool can_splice_ = false;
+};
+
+// A filled-in copy of a splicable template.
+class TemplateCopy {
+public:
+    // `source` must be splicable: std::logic_error otherwise.
+    explicit TemplateCopy(const PreparedTemplate& source);
+    TemplateCopy(TemplateCopy&&) noexcept;
+    ~TemplateCopy();
+
+    // The copy's own run or cell at `place` (an index into places()), to change. Asking for
+    // the same place again gives the same copy.
+    Run run(std::size_t place);
+    Cell cell(std::size_t place);
+
+    // The whole package, as DocxDocument::to_bytes gives it.
+    std::string to_bytes() const;
+    // Saves to `path` all or nothing, as DocxDocument::save does.
+    void save(const std::string& path) const;
+
+private:
+    pugi::xml_node_struct* take(std::size_t place);
+
+    const PreparedTemplate* source_;
+    std::unique_ptr<pugi::xml_document> scratch_;
+    // The places taken, by index, with their copies.
+    std::vector<std::pair<std::size_t, pugi::xml_node_struct*>> taken_;
+};
+
+}  // namespace quorvane

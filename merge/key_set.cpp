@@ -1,0 +1,137 @@
+#include "merge/key_set.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvane {
+namespace {
+
+using Children = std::vector<std::pair<unsigned char, std::uint32_t>>;
+
+std::uint32_t find_child(const Children& children, unsigned char byte)
+{
+    for (const auto& [edge, target] : children) {
+        if (edge == byte) {
+            return target;
+        }
+    }
+    return std::numeric_limits<std::uint32_t>::max();
+}
+
+}  // namespace
+
+KeySet::KeySet(std::vector<std::string> keys) : keys_(std::move(keys))
+{
+    constexpr auto none = std::numeric_limits<std::uint32_t>::max();
+    // The trie of the keys, state 0 its root.
+    std::vector<Children> children(1);
+    states_.resize(1);
+    for (std::size_t index = 0; index < keys_.size(); ++index) {
+        std::uint32_t state = 0;
+        for (const char c : keys_[index]) {
+            const auto byte = static_cast<unsigned char>(c);
+            std::uint32_t next = find_child(children[state], byte);
+            if (next == none) {
+                if (states_.size() >= none - 1) {
+                    throw std::length_error("too many key bytes for one key set");
+                }
+                next = static_cast<std::uint32_t>(states_.size());
+                children[state].emplace_back(byte, next);
+                children.emplace_back();
+                states_.emplace_back();
+            }
+            state = next;
+        }
+        if (state != 0 && states_[state].key == kNone) {
+            states_[state].key = static_cast<std::uint32_t>(index);
+        }
+    }
+
+    // Failure links breadth first: a state's failure is the longest proper suffix of its
+    // path that is also a path from the root.
+    std::deque<std::uint32_t> queue;
+    for (const auto& [byte, target] : children[0]) {
+        root_next_[byte] = target;
+        queue.push_back(target);
+    }
+    while (!queue.empty()) {
+        const std::uint32_t state = queue.front();
+        queue.pop_front();
+        for (const auto& [byte, target] : children[state]) {
+            std::uint32_t fallback = states_[state].failure;
+            std::uint32_t found = find_child(children[fallback], byte);
+            while (found == none && fallback != 0) {
+                fallback = states_[fallback].failure;
+                found = find_child(children[fallback], byte);
+            }
+            states_[target].failure = found == none ? 0 : found;
+            const State& failure = states_[states_[target].failure];
+            states_[target].output_link =
+                failure.key != kNone ? states_[target].failure : failure.output_link;
+            queue.push_back(target);
+        }
+    }
+
+    for (std::size_t state = 1; state < states_.size(); ++state) {
+        Children& edges = children[state];
+        std::sort(edges.begin(), edges.end());
+        states_[state].first_edge = static_cast<std::uint32_t>(edges_.size());
+        states_[state].edge_count = static_cast<std::uint32_t>(edges.size());
+        for (const auto& [byte, target] : edges) {
+            edges_.push_back({byte, target});
+        }
+    }
+}
+
+std::uint32_t KeySet::child(std::uint32_t state, unsigned char byte) const
+{
+    const State& from = states_[state];
+    const Edge* first = edges_.data() + from.first_edge;
+    const Edge* last = first + from.edge_count;
+    const Edge* found = std::lower_bound(first, last, byte,
+                                         [](const Edge& edge, unsigned char b) { return edge.byte < b; });
+    return found != last && found->byte == byte ? found->target : kNone;
+}
+
+std::uint32_t KeySet::step(std::uint32_t state, unsigned char byte) const
+{
+    while (state != 0) {
+        const std::uint32_t next = child(state, byte);
+        if (next != kNone) {
+            return next;
+        }
+        state = states_[state].failure;
+    }
+    return root_next_[byte];
+}
+
+std::size_t KeySet::first_occurring(std::string_view text, std::size_t first) const
+{
+    std::size_t best = keys_.size();
+    if (first >= best) {
+        return best;
+    }
+    std::uint32_t state = 0;
+    for (const char c : text) {
+        state = step(state, static_cast<unsigned char>(c));
+        if (state == 0) {
+            continue;
+        }
+        for (std::uint32_t ending = states_[state].key != kNone ? state : states_[state].output_link;
+             ending != 0; ending = states_[ending].output_link) {
+            const std::size_t key = states_[ending].key;
+            if (key >= first && key < best) {
+                if (key == first) {
+                    return key;
+                }
+                best = key;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,238 @@
+// The template cache fills copies by splicing changed runs and cells into the template's
+// printed text. On every kind of document it must give what opening the template afresh and
+// running check_and_change gives: the same document.xml, byte for byte, and the same trace.
+#include "merge/template_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/errors.h"
+#include "merge/check_and_change.h"
+#include "support/docx_fixture.h"
+#include "support/zip_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using testing::paragraph_xml;
+using testing::run_xml;
+using testing::table_xml;
+
+struct Filled {
+    std::string document_xml;
+    std::vector<std::string> trace;
+};
+
+Filled opened_afresh(const std::string& package, const ReplaceDict& record)
+{
+    Filled filled;
+    DocxDocument document = DocxDocument::from_bytes(package, "模板.docx");
+    check_and_change(document, record, [&](const std::string& line) { filled.trace.push_back(line); });
+    filled.document_xml = testing::read_zip(document.to_bytes()).at("word/document.xml");
+    return filled;
+}
+
+Filled from_cache(TemplateCache& cache, const ReplaceDict& record)
+{
+    Filled filled;
+    const FilledDocument document =
+        cache.fill(record, [&](const std::string& line) { filled.trace.push_back(line); });
+    filled.document_xml = testing::read_zip(document.to_bytes()).at("word/document.xml");
+    return filled;
+}
+
+const std::shared_ptr<const KeySet> kKeys = std::make_shared<const KeySet>(std::vector<std::string>{
+    "oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "B", "oo日期oo"});
+
+// Values that test every path: line feeds and tabs, XML's special characters, a value holding
+// its own key, a value that makes a later key occur, empty values.
+const std::vector<std::vector<std::string>> kRecords = {
+    {"李四", "300", "并", "<&>\"'", "xBx", "y", "5月1日"},
+    {"王五\n第二行", "", "\n", "\t制表", "", "B", "  两端空格  "},
+    {"oo名称oo再oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "oo日期oo", "&amp;"},
+};
+
+std::string pretty_document_xml()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+           "  <w:body>\n"
+           "    <w:p>\n"
+           "      <w:r>\n"
+           "        <w:rPr>\n"
+           "          <w:b/>\n"
+           "        </w:rPr>\n"
+           "        <w:t xml:space=\"preserve\">姓名：oo名称oo </w:t>\n"
+           "      </w:r>\n"
+           "      <w:r>\n"
+           "        <w:t>金额oo金额oo</w:t>\n"
+           "      </w:r>\n"
+           "    </w:p>\n"
+           "    <w:tbl>\n"
+           "      <w:tr>\n"
+           "        <w:tc>\n"
+           "          <w:p>\n"
+           "            <w:r><w:t>甲oo</w:t></w:r>\n"
+           "          </w:p>\n"
+           "          <w:p>\n"
+           "            <w:r><w:t>乙oo名称oo</w:t></w:r>\n"
+           "          </w:p>\n"
+           "        </w:tc>\n"
+           "      </w:tr>\n"
+           "    </w:tbl>\n"
+           "    <w:sectPr/>\n"
+           "  </w:body>\n"
+           "</w:document>\n";
+}
+
+struct Case {
+    const char* name;
+    std::string package;
+};
+
+std::vector<Case> cases()
+{
+    const std::string split_cell = paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo"));
+    std::vector<Case> all = {
+        {"Hyperlinks",
+         testing::make_docx(paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("链接oo名称oo") +
+                                          "</w:hyperlink>" + run_xml("后oo金额oo")))},
+        {"InsertionsAndDeletions",
+         testing::make_docx(paragraph_xml(
+             R"(<w:ins w:id="1" w:author="a" w:date="2024-01-01T00:00:00Z">)" + run_xml("插入oo名称oo") +
+             R"(</w:ins><w:del w:id="2" w:author="a"><w:r><w:delText>oo名称oo</w:delText></w:r></w:del>)" +
+             run_xml("A")))},
+        {"Fields",
+         testing::make_docx(paragraph_xml(
+             R"(<w:fldSimple w:instr=" DATE ">)" + run_xml("oo日期oo") + "</w:fldSimple>" +
+             R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+             R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)" +
+             run_xml("oo金额oo") + R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"))},
+        {"NestedTables",
+         testing::make_docx(table_xml(
+             {{paragraph_xml(run_xml("外oo名称oo")) +
+                   table_xml({{paragraph_xml(run_xml("内oo名称oo")), paragraph_xml(run_xml("B"))}}) +
+                   paragraph_xml(run_xml("后oo金额oo")),
+               paragraph_xml(run_xml("无"))}}))},
+        {"MergedCells",
+         testing::make_docx(
+             "<w:tbl><w:tr>"
+             R"(<w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr>)" + paragraph_xml(run_xml("跨列oo名称oo")) +
+             "</w:tc></w:tr><w:tr>"
+             R"(<w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>)" + paragraph_xml(run_xml("oo金额oo")) +
+             "</w:tc><w:tc>" + paragraph_xml(run_xml("A")) + "</w:tc></w:tr><w:tr>"
+             "<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc>" + paragraph_xml(run_xml("B")) +
+             "</w:tc></w:tr></w:tbl>")},
+        {"TabsAndBreaks",
+         testing::make_docx(
+             paragraph_xml("<w:r><w:t>前</w:t><w:tab/><w:t>oo名称oo</w:t><w:br/><w:t>后</w:t></w:r>") +
+             table_xml({{paragraph_xml("<w:r><w:t>前</w:t><w:tab/><w:t>oo金额oo</w:t><w:cr/></w:r>")}}))},
+        {"MarkersSpreadOverRunsInCells",
+         testing::make_docx(paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo")) +
+                            table_xml({{split_cell, paragraph_xml(run_xml("oo金", "<w:i/>") +
+                                                                  run_xml("额oo", "<w:b/>"))}}))},
+        {"KeysWithLineFeeds",
+         testing::make_docx(table_xml(
+             {{paragraph_xml(run_xml("甲oo")) + paragraph_xml(run_xml("乙oo名称oo")),
+               paragraph_xml(run_xml("甲")) + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>" +
+                   paragraph_xml(run_xml("oo\n乙"))}}))},
+        {"ContentControlsAndEmptyParagraphs",
+         testing::make_docx("<w:p/>" +
+                            paragraph_xml("<w:sdt><w:sdtPr/><w:sdtContent>" + run_xml("控件oo名称oo") +
+                                          "</w:sdtContent></w:sdt>") +
+                            table_xml({{"<w:p/>"}}) + "<w:sectPr/>")},
+    };
+    auto pretty = testing::docx_parts("");
+    for (auto& [name, content] : pretty) {
+        if (name == "word/document.xml") {
+            content = pretty_document_xml();
+        }
+    }
+    all.push_back({"PrettyPrinted", testing::make_zip(pretty)});
+    return all;
+}
+
+class Splicing : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
+{
+    const testing::TempDir folder;
+    const std::string path = folder.file("模板.docx");
+    testing::write_binary_file(folder.path() / "模板.docx", GetParam().package);
+    TemplateCache cache;
+    cache.read(path);
+    ASSERT_TRUE(cache.splices());
+    for (const auto& values : kRecords) {
+        const ReplaceDict record(kKeys, values);
+        const Filled expected = opened_afresh(GetParam().package, record);
+        const Filled spliced = from_cache(cache, record);
+        EXPECT_GT(expected.trace.size(), 1u);
+        EXPECT_EQ(spliced.document_xml, expected.document_xml) << "record " << values[0];
+        EXPECT_EQ(spliced.trace, expected.trace) << "record " << values[0];
+        // Another table's keys, screened afresh.
+        const ReplaceDict other = ReplaceDict::from_pairs({{"oo名称oo", values[0]}, {"A", values[1]}});
+        EXPECT_EQ(from_cache(cache, other).document_xml, opened_afresh(GetParam().package, other).document_xml);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, Splicing, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateCache, ATemplateChangedDuringARunChangesTheCopiesFromThenOn)
+{
+    const testing::TempDir folder;
+    const std::string path = folder.file("模板.docx");
+    const auto first = testing::make_docx(paragraph_xml(run_xml("甲：oo名称oo")));
+    const auto second = testing::make_docx(paragraph_xml(run_xml("乙：oo名称oo")));
+    const ReplaceDict record = ReplaceDict::from_pairs({{"oo名称oo", "李四"}});
+    const auto body_after = [&](TemplateCache& cache) {
+        return testing::body_xml_of(cache.fill(record, [](const std::string&) {}).to_bytes());
+    };
+
+    TemplateCache cache;
+    testing::write_binary_file(folder.path() / "模板.docx", first);
+    cache.read(path);
+    EXPECT_NE(body_after(cache).find("甲：李四"), std::string::npos);
+    testing::write_binary_file(folder.path() / "模板.docx", second);
+    cache.read(path);
+    EXPECT_NE(body_after(cache).find("乙：李四"), std::string::npos);
+
+    std::filesystem::remove(folder.path() / "模板.docx");
+    EXPECT_THROW(cache.read(path), FileNotFoundError);
+}
+
+TEST(TemplateCache, AMainPartThatIsNotUtf8IsFilledByOpeningTheTemplate)
+{
+    // UTF-16 with a byte order mark, as some writers store it.
+    auto parts = testing::docx_parts("");
+    const std::string ascii_document = testing::docx_document_xml(paragraph_xml(run_xml("name: KEY")));
+    std::string utf16_document = "\xFF\xFE";
+    for (const char c : ascii_document) {
+        utf16_document.push_back(c);
+        utf16_document.push_back('\0');
+    }
+    for (auto& [name, content] : parts) {
+        if (name == "word/document.xml") {
+            content = utf16_document;
+        }
+    }
+    const std::string package = testing::make_zip(parts);
+    const testing::TempDir folder;
+    testing::write_binary_file(folder.path() / "模板.docx", package);
+    TemplateCache cache;
+    cache.read(folder.file("模板.docx"));
+    EXPECT_FALSE(cache.splices());
+    const ReplaceDict record = ReplaceDict::from_pairs({{"KEY", "Li Si"}});
+    const Filled expected = opened_afresh(package, record);
+    const Filled filled = from_cache(cache, record);
+    EXPECT_EQ(filled.document_xml, expected.document_xml);
+    EXPECT_EQ(filled.trace, expected.trace);
+    EXPECT_EQ(filled.trace.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvane

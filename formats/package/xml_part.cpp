@@ -1,27 +1,37 @@
 #include "formats/package/xml_part.h"
 
+#include <cstdlib>
+#include <mutex>
+
 #include "formats/errors.h"
 #include "formats/package/package.h"
 #include "formats/package/xml_check.h"
 
 namespace quorvane {
-
-void fail_part_xml(std::string_view file, std::string_view part,
-                   const pugi::xml_parse_result& result, std::size_t offset_base)
-{
-    throw DamagedPackageError(part_failure_text(
-        file, part,
-        std::string("not well-formed XML (") + result.description() + " at offset " +
-            std::to_string(offset_base + static_cast<std::size_t>(result.offset)) + ")"));
-}
-
-std::string_view without_prefix(std::string_view name)
-{
-    const auto colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 namespace {
+
+// pugixml takes all its memory through these two functions; while a budget lives on this
+// thread, what it takes is counted against it and refused beyond it.
+thread_local std::size_t tree_bytes_left = 0;
+thread_local bool tree_budget_active = false;
+thread_local bool tree_budget_exhausted = false;
+
+void* budgeted_allocate(std::size_t size)
+{
+    if (tree_budget_active) {
+        if (size > tree_bytes_left) {
+            tree_budget_exhausted = true;
+            return nullptr;
+        }
+        tree_bytes_left -= size;
+    }
+    return std::malloc(size);
+}
+
+void budgeted_deallocate(void* block)
+{
+    std::free(block);
+}
 
 pugi::xml_parse_result checked(const pugi::xml_parse_result& result, std::string_view file,
                                std::string_view part)
@@ -34,11 +44,50 @@ pugi::xml_parse_result checked(const pugi::xml_parse_result& result, std::string
 
 }  // namespace
 
+// Counts what is taken while the budget lives. Frees are not given back: parsing frees next
+// to nothing, and a budget lives for one parse.
+PartTreeBudget::PartTreeBudget()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        pugi::set_memory_management_functions(budgeted_allocate, budgeted_deallocate);
+    });
+    tree_bytes_left = kMaxPartTreeBytes;
+    tree_budget_exhausted = false;
+    tree_budget_active = true;
+}
+
+PartTreeBudget::~PartTreeBudget()
+{
+    tree_budget_active = false;
+}
+
+void fail_part_xml(std::string_view file, std::string_view part,
+                   const pugi::xml_parse_result& result, std::size_t offset_base)
+{
+    if (result.status == pugi::status_out_of_memory && tree_budget_exhausted) {
+        throw DamagedPackageError(part_failure_text(
+            file, part, std::string("the XML needs more than ") + kMaxPartTreeBytesText +
+                            " of memory to read"));
+    }
+    throw DamagedPackageError(part_failure_text(
+        file, part,
+        std::string("not well-formed XML (") + result.description() + " at offset " +
+            std::to_string(offset_base + static_cast<std::size_t>(result.offset)) + ")"));
+}
+
+std::string_view without_prefix(std::string_view name)
+{
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml,
                                       unsigned options, std::string_view file,
                                       std::string_view part)
 {
     check_part_xml(xml, file, part);
+    const PartTreeBudget budget;
     return checked(document.load_buffer(xml.data(), xml.size(), options), file, part);
 }
 
@@ -47,6 +96,7 @@ pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std
                                                std::string_view part)
 {
     check_part_xml(xml, file, part);
+    const PartTreeBudget budget;
     return checked(document.load_buffer_inplace(xml.data(), xml.size(), options), file, part);
 }
 

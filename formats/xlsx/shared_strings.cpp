@@ -28,6 +28,10 @@ SharedStrings read_shared_strings(const Package& package, std::string_view part)
     parse_in_batches(package, part, "sst", 0, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node item : batch.children()) {
             if (item.type() == pugi::node_element && local_name(item) == "si") {
+                if (strings.size() == kMaxSharedStrings) {
+                    package.fail(part, "more than " + std::to_string(kMaxSharedStrings) +
+                                           " shared strings");
+                }
                 strings.add(string_item_text(item));
             }
         }

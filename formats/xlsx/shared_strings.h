@@ -27,8 +27,13 @@ private:
     std::vector<std::uint64_t> ends_;
 };
 
+// The most string items a table may share: an empty item is five bytes of XML, so a part
+// within the size limit could otherwise hold fifty million.
+constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 23;
+
 // The text of every string item of the part `part`, in order, as string_item_text reads them.
-// Throws DamagedPackageError when the part is missing or not well-formed.
+// Throws DamagedPackageError when the part is missing or not well-formed, or holds more than
+// kMaxSharedStrings items.
 SharedStrings read_shared_strings(const Package& package, std::string_view part);
 
 }  // namespace quorvane

@@ -47,6 +47,7 @@ public:
             fail("the part ends inside <" + std::string(container_) + ">");
         }
         outer_.append(buffer_);
+        const PartTreeBudget budget;
         auto result = outer.load_buffer(outer_.data(), outer_.size(), kParseOptions,
                                         pugi::encoding_utf8);
         if (!result) {
@@ -104,6 +105,10 @@ private:
                     } else if (--depth_in_content_ == 0 && tag.end >= kBatchBytes) {
                         take_batch(tag.end);
                     }
+                } else if (depth_in_content_ == 0 && tag.end >= kBatchBytes) {
+                    // Empty children, comments and CDATA end a batch too, or a container of
+                    // nothing else would go out as one batch of millions of nodes.
+                    take_batch(tag.end);
                 }
             }
         }
@@ -120,6 +125,7 @@ private:
     {
         if (end > 0) {
             pugi::xml_document batch;
+            const PartTreeBudget budget;
             const auto result = batch.load_buffer_inplace(buffer_.data(), end,
                                                           kParseOptions | pugi::parse_fragment,
                                                           pugi::encoding_utf8);

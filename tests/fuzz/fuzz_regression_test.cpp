@@ -45,6 +45,12 @@ const std::vector<RegressionCase>& regression_cases()
     static const std::vector<RegressionCase> cases{
         {"table", "last_row_under_ten_keys.xlsx", typeid(TableTooLargeError), "8388608 values"},
         {"table", "long_shared_text_in_every_row.xlsx", typeid(TableTooLargeError), "256 MiB"},
+        {"table", "nine_million_empty_shared_strings.xlsx", typeid(DamagedPackageError),
+         "part xl/sharedStrings.xml: more than 8388608 shared strings"},
+        {"table", "one_row_of_ten_million_empty_cells.xlsx", typeid(DamagedPackageError),
+         "part xl/worksheets/sheet1.xml: the XML needs more than 512 MiB"},
+        {"document", "ten_million_empty_elements.docx", typeid(DamagedPackageError),
+         "part word/document.xml: the XML needs more than 512 MiB"},
     };
     return cases;
 }

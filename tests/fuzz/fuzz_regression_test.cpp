@@ -50,7 +50,7 @@ const std::vector<RegressionCase>& regression_cases()
         {"table", "one_row_of_ten_million_empty_cells.xlsx", typeid(DamagedPackageError),
          "part xl/worksheets/sheet1.xml: the XML needs more than 512 MiB"},
         {"document", "ten_million_empty_elements.docx", typeid(DamagedPackageError),
-         "part word/document.xml: the XML needs more than 512 MiB"},
+         "part word/document.xml: not well-formed XML (more than 4,000,000 tags"},
     };
     return cases;
 }

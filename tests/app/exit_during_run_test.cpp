@@ -14,6 +14,7 @@
 
 #include "app/action.h"
 #include "app/program_exit.h"
+#include "formats/file_system.h"
 #include "off_thread.h"
 #include "support/docx_fixture.h"
 #include "support/package_check.h"
@@ -77,7 +78,7 @@ private slots:
         const int written = documents_in(*folder);
         QVERIFY(written < kRecords);
         for (const std::string& name : folder->listing()) {
-            QVERIFY2(name.find(".~tmp") == std::string::npos, name.c_str());
+            QVERIFY2(!quorvane::is_temporary_name(name), name.c_str());
             if (name.ends_with(".docx")) {
                 const auto problems = package_problems(read_binary_file(folder->path() / name));
                 QVERIFY2(problems.empty(), (name + ": " + (problems.empty() ? "" : problems.front())).c_str());

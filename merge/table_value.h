@@ -24,6 +24,6 @@ public:
 // the workbook `file`, is not UTF-8, holds a character XML 1.0 forbids, or is longer than
 // kMaxCellCharacters: "<file>: sheet "<sheet>" cell B3 <cause>".
 void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
-                       CellPosition position);
+                       xlsx::CellPosition position);
 
 }  // namespace quorvane

@@ -4,6 +4,11 @@
 
 namespace quorvane {
 
+using xlsx::local_name;
+using xlsx::parse_in_batches;
+
+using xlsx::string_item_text;
+
 void SharedStrings::add(std::string_view text)
 {
     texts_.append(text);

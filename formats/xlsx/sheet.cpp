@@ -7,6 +7,9 @@
 #include "formats/xlsx/sheet_builder.h"
 
 namespace quorvane {
+
+using xlsx::CellPosition;
+
 namespace {
 
 bool before(std::uint32_t row_a, std::uint16_t column_a, std::uint32_t row_b,

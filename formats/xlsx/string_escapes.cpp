@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace quorvane {
+namespace quorvane::xlsx {
 namespace {
 
 constexpr std::size_t kEscapeLength = 7;  // "_xHHHH_"
@@ -79,4 +79,4 @@ std::string decode_string_escapes(std::string_view text)
     return out;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane {
+namespace quorvane::xlsx {
 
 // `text` with every escape replaced by what it stands for, from the left, each escape read
 // once. A surrogate pair given as two escapes becomes its one character; a lone surrogate is
 // kept as its three bytes, which are no UTF-8, for the value checks to refuse.
 std::string decode_string_escapes(std::string_view text);
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

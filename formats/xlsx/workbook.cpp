@@ -11,6 +11,13 @@
 #include "formats/xlsx/xml.h"
 
 namespace quorvane {
+
+using xlsx::attribute_value;
+using xlsx::child_named;
+using xlsx::local_name;
+using xlsx::parse_part;
+using xlsx::read_worksheet;
+
 namespace {
 
 struct WorkbookRelationships {

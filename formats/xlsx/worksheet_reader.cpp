@@ -10,7 +10,7 @@
 #include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/xml.h"
 
-namespace quorvane {
+namespace quorvane::xlsx {
 namespace {
 
 // The sheet addresses its own texts with 32-bit offsets; they come from one part.
@@ -170,4 +170,4 @@ XlsxSheet read_worksheet(const Package& package, std::string_view part,
     return std::move(reader).finish();
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

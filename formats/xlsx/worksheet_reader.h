@@ -11,7 +11,7 @@
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet.h"
 
-namespace quorvane {
+namespace quorvane::xlsx {
 
 // The cells of worksheet part `part`. A row without a number follows the row before it; a
 // cell without a reference follows the cell before it in its row. Text cells may index
@@ -20,4 +20,4 @@ namespace quorvane {
 XlsxSheet read_worksheet(const Package& package, std::string_view part,
                          std::shared_ptr<const SharedStrings> shared_strings);
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

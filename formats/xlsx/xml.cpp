@@ -8,7 +8,7 @@
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/string_escapes.h"
 
-namespace quorvane {
+namespace quorvane::xlsx {
 namespace {
 
 // Escapes and line ends are resolved as XML requires; text that is only whitespace is kept
@@ -351,4 +351,4 @@ std::string string_item_text(const pugi::xml_node& item)
     return text;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

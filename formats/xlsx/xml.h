@@ -11,7 +11,7 @@
 
 #include "formats/package/package.h"
 
-namespace quorvane {
+namespace quorvane::xlsx {
 
 // The whole part `part`, parsed. Throws DamagedPackageError naming the part when it is
 // missing or not well-formed.
@@ -47,4 +47,4 @@ std::string text_of(const pugi::xml_node& element);
 // Phonetic guides (<rPh>) are not text.
 std::string string_item_text(const pugi::xml_node& item);
 
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

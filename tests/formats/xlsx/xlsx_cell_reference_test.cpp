@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-namespace quorvane {
+namespace quorvane::xlsx {
 namespace {
 
 struct ReferenceCase {
@@ -58,4 +58,4 @@ TEST(CellReference, RowNumbersAreOneBased)
 }
 
 }  // namespace
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

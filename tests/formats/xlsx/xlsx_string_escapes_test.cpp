@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-namespace quorvane {
+namespace quorvane::xlsx {
 namespace {
 
 struct EscapeCase {
@@ -46,4 +46,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace quorvane
+}  // namespace quorvane::xlsx

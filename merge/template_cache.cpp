@@ -43,9 +43,11 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
         // through the replacement of another.
         screened_keys_ = record.shared_keys();
         screened_places_.clear();
+        plans_.clear();
         for (std::size_t place = 0; place < places.size(); ++place) {
             if (screened_keys_->any_occurs(places[place].text)) {
                 screened_places_.push_back(place);
+                plans_.emplace_back(*prepared_, place, screened_keys_);
             }
         }
     }
@@ -57,13 +59,19 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
             trace(texts::table_scan_line(++tables_scanned));
         }
     };
-    for (const std::size_t place : screened_places_) {
+    std::string planned;
+    for (std::size_t screened = 0; screened < screened_places_.size(); ++screened) {
+        const std::size_t place = screened_places_[screened];
         const PreparedTemplate::Place& where = places[place];
-        if (where.kind == PreparedTemplate::PlaceKind::run) {
+        if (where.kind == PreparedTemplate::PlaceKind::cell) {
+            scan_tables_up_to(where.number);
+        }
+        if (plans_[screened].fill(record, trace, planned)) {
+            copy.put(place, std::move(planned));
+        } else if (where.kind == PreparedTemplate::PlaceKind::run) {
             Run run = copy.run(place);
             change_run(run, where.number, record, trace);
         } else {
-            scan_tables_up_to(where.number);
             Cell cell = copy.cell(place);
             change_cell(cell, where.number, record, trace);
         }

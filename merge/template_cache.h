@@ -13,6 +13,7 @@
 #include "formats/docx/document.h"
 #include "formats/docx/prepared_template.h"
 #include "merge/line_sink.h"
+#include "merge/place_plan.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
@@ -38,8 +39,9 @@ public:
     void read(const std::string& path);
 
     // check_and_change of `record` on the template last read, with the same trace lines and
-    // the same document: on copies of only the runs and cells in which some key occurs when the
-    // template is splicable, else on the template opened afresh.
+    // the same document: when the template is splicable, only the runs and cells in which some
+    // key occurs are filled, from their plans where the record allows, else on copies of them;
+    // otherwise on the template opened afresh.
     FilledDocument fill(const ReplaceDict& record, const LineSink& trace);
 
     // Whether copies of the template last read are made by splicing.
@@ -49,9 +51,11 @@ private:
     std::string path_;
     std::string bytes_;
     std::unique_ptr<PreparedTemplate> prepared_;
-    // The places in which some key of `screened_keys_` occurs, in visiting order.
+    // The places in which some key of `screened_keys_` occurs, in visiting order, each with
+    // its plan.
     ReplaceDict::Keys screened_keys_;
     std::vector<std::size_t> screened_places_;
+    std::vector<PlacePlan> plans_;
 };
 
 }  // namespace quorvane

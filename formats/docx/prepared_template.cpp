@@ -150,13 +150,16 @@ TemplateCopy::~TemplateCopy() = default;
 
 pugi::xml_node_struct* TemplateCopy::take(std::size_t place)
 {
-    for (const auto& [taken, node] : taken_) {
-        if (taken == place) {
-            return node;
+    for (const Changed& changed : changed_) {
+        if (changed.place == place) {
+            if (changed.node == nullptr) {
+                throw std::logic_error("a place given as text cannot be taken as elements");
+            }
+            return changed.node;
         }
     }
     pugi::xml_node copy = scratch_->append_copy(pugi::xml_node(source_->place_nodes_.at(place)));
-    taken_.emplace_back(place, copy.internal_object());
+    changed_.push_back({place, copy.internal_object(), {}});
     return copy.internal_object();
 }
 
@@ -170,20 +173,57 @@ Cell TemplateCopy::cell(std::size_t place)
     return Cell(take(place));
 }
 
+std::string TemplateCopy::printed(std::size_t place) const
+{
+    std::string text;
+    for (const Changed& changed : changed_) {
+        if (changed.place == place) {
+            if (changed.node == nullptr) {
+                return changed.text;
+            }
+            append_node_text(pugi::xml_node(changed.node), text);
+            return text;
+        }
+    }
+    const auto [first, second] = source_->ranges_.at(place);
+    return source_->text_.substr(first, second - first);
+}
+
+void TemplateCopy::put(std::size_t place, std::string text)
+{
+    for (const Changed& changed : changed_) {
+        if (changed.place == place) {
+            throw std::logic_error("a place is given as text twice, or after it was taken");
+        }
+    }
+    if (place >= source_->ranges_.size()) {
+        throw std::out_of_range("no such place in the template");
+    }
+    changed_.push_back({place, nullptr, std::move(text)});
+}
+
 std::string TemplateCopy::to_bytes() const
 {
-    auto taken = taken_;
-    std::sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        return source_->ranges_[a.first].first < source_->ranges_[b.first].first;
+    std::vector<const Changed*> changed;
+    changed.reserve(changed_.size());
+    for (const Changed& place : changed_) {
+        changed.push_back(&place);
+    }
+    std::sort(changed.begin(), changed.end(), [&](const Changed* a, const Changed* b) {
+        return source_->ranges_[a->place].first < source_->ranges_[b->place].first;
     });
     const std::string& text = source_->text_;
     std::string main_part;
     main_part.reserve(text.size() + text.size() / 8);
     std::size_t copied = 0;
-    for (const auto& [place, node] : taken) {
-        const auto [first, second] = source_->ranges_[place];
+    for (const Changed* place : changed) {
+        const auto [first, second] = source_->ranges_[place->place];
         main_part.append(text, copied, first - copied);
-        append_node_text(pugi::xml_node(node), main_part);
+        if (place->node != nullptr) {
+            append_node_text(pugi::xml_node(place->node), main_part);
+        } else {
+            main_part.append(place->text);
+        }
         copied = second;
     }
     main_part.append(text, copied);

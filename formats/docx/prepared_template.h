@@ -83,6 +83,11 @@ public:
     // the same place again gives the same copy.
     Run run(std::size_t place);
     Cell cell(std::size_t place);
+    // The copy's own run or cell at `place` as the main part prints it.
+    std::string printed(std::size_t place) const;
+    // Makes `text` what the copy prints for the place at `place`, which must not be taken as a
+    // run or cell.
+    void put(std::size_t place, std::string text);
 
     // The whole package, as DocxDocument::to_bytes gives it.
     std::string to_bytes() const;
@@ -90,12 +95,18 @@ public:
     void save(const std::string& path) const;
 
 private:
+    // A place the copy changes: taken as elements, or given as printed text.
+    struct Changed {
+        std::size_t place;
+        pugi::xml_node_struct* node;
+        std::string text;
+    };
+
     pugi::xml_node_struct* take(std::size_t place);
 
     const PreparedTemplate* source_;
     std::unique_ptr<pugi::xml_document> scratch_;
-    // The places taken, by index, with their copies.
-    std::vector<std::pair<std::size_t, pugi::xml_node_struct*>> taken_;
+    std::vector<Changed> changed_;
 };
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,15 @@ const std::shared_ptr<const KeySet> kKeys = std::make_shared<const KeySet>(std::
     "oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "B", "oo日期oo"});
 
 // Values that test every path: line feeds and tabs, XML's special characters, a value holding
-// its own key, a value that makes a later key occur, empty values.
+// its own key, a value that makes a later key occur, empty values, values made only of their
+// key's characters (one of them gives back the very text a key spread over three runs
+// replaces in the middle run).
 const std::vector<std::vector<std::string>> kRecords = {
     {"李四", "300", "并", "<&>\"'", "xBx", "y", "5月1日"},
     {"王五\n第二行", "", "\n", "\t制表", "", "B", "  两端空格  "},
     {"oo名称oo再oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "oo日期oo", "&amp;"},
+    {"称oooo名", "oo", "乙", "前", "AA", "x", "oo日oo"},
+    {"Li Si & Co.", "> 300 <", "\"引号\"", "'", "BA", "AB", "2024年"},
 };
 
 std::string pretty_document_xml()
@@ -93,6 +98,11 @@ struct Case {
     const char* name;
     std::string package;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> cases()
 {
@@ -140,6 +150,11 @@ std::vector<Case> cases()
              {{paragraph_xml(run_xml("甲oo")) + paragraph_xml(run_xml("乙oo名称oo")),
                paragraph_xml(run_xml("甲")) + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>" +
                    paragraph_xml(run_xml("oo\n乙"))}}))},
+        {"KeyOverThreeRunsWithoutPreservedSpaces",
+         testing::make_docx(table_xml({{paragraph_xml(
+             "<w:r><w:t>oo名</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>称oooo名</w:t></w:r>"
+             "<w:r><w:t>称oo</w:t></w:r><w:r><w:tab/><w:t>A</w:t><w:noBreakHyphen/></w:r>")}}) +
+                            paragraph_xml("<w:r><w:t>oo名称oo</w:t></w:r><w:r><w:t>A</w:t></w:r>"))},
         {"ContentControlsAndEmptyParagraphs",
          testing::make_docx("<w:p/>" +
                             paragraph_xml("<w:sdt><w:sdtPr/><w:sdtContent>" + run_xml("控件oo名称oo") +

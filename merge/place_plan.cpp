@@ -1,0 +1,283 @@
+#include "merge/place_plan.h"
+
+#include <bitset>
+#include <optional>
+#include <utility>
+
+#include "merge/check_and_change.h"
+#include "texts/texts.h"
+
+namespace quorvane {
+namespace {
+
+// A stand-in is U+E000, the key's index in base 256 as characters U+E100 + digit, and U+E001.
+constexpr std::string_view kStandInStart = "\xEE\x80\x80";
+constexpr std::string_view kStandInEnd = "\xEE\x80\x81";
+constexpr unsigned kFirstDigit = 0xE100;
+// The lead byte of every character a stand-in is made of.
+constexpr char kStandInLead = '\xEE';
+
+void append_character(std::string& out, unsigned code)
+{
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+std::string stand_in(std::size_t key)
+{
+    std::vector<unsigned> digits;
+    do {
+        digits.push_back(static_cast<unsigned>(key & 0xFF));
+        key >>= 8;
+    } while (key != 0);
+    std::string text(kStandInStart);
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        append_character(text, kFirstDigit + *digit);
+    }
+    text.append(kStandInEnd);
+    return text;
+}
+
+// The key index of the stand-in at the start of `text` and its length, or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> read_stand_in(std::string_view text)
+{
+    if (!text.starts_with(kStandInStart)) {
+        return std::nullopt;
+    }
+    std::size_t key = 0;
+    std::size_t at = kStandInStart.size();
+    for (; text.substr(at).size() >= 3 && text.substr(at, 3) != kStandInEnd; at += 3) {
+        const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
+        if (text[at] != kStandInLead || byte(1) < 0x84 || byte(1) > 0x87 || (byte(2) & 0xC0) != 0x80 ||
+            key > (std::size_t(-1) >> 8)) {
+            return std::nullopt;
+        }
+        key = key << 8 | ((byte(1) & 0x03) << 6 | (byte(2) & 0x3F));
+    }
+    if (text.substr(at, 3) != kStandInEnd || at == kStandInStart.size()) {
+        return std::nullopt;
+    }
+    return std::make_pair(key, at + kStandInEnd.size());
+}
+
+// Whether `value`, put in for `key`, changes a place's elements as a stand-in does: text
+// only, not empty, with a byte the key does not hold.
+bool behaves_like_stand_in(std::string_view value, std::string_view key)
+{
+    std::bitset<256> key_bytes;
+    for (const char c : key) {
+        key_bytes.set(static_cast<unsigned char>(c));
+    }
+    bool new_byte = false;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            return false;
+        }
+        new_byte = new_byte || !key_bytes.test(byte);
+    }
+    return new_byte;
+}
+
+using Range = std::pair<std::size_t, std::size_t>;
+
+// Replaces every occurrence of `key` in `text` by `value`, scanning from the left as a run or
+// a cell does, and keeps `brought`, the sorted ranges of text that values brought in, up to
+// date. Gives the number of occurrences, or nothing when one of them touches brought text.
+std::optional<std::size_t> replace_outside(std::string& text, std::vector<Range>& brought,
+                                           std::string_view key, std::string_view value)
+{
+    std::string result;
+    std::vector<Range> moved;
+    moved.reserve(brought.size() + 1);
+    std::size_t copied = 0;
+    std::size_t count = 0;
+    std::size_t next = 0;
+    const auto move_ranges_before = [&](std::size_t position) {
+        for (; next < brought.size() && brought[next].second <= position; ++next) {
+            moved.emplace_back(brought[next].first - copied + result.size(),
+                               brought[next].second - copied + result.size());
+        }
+    };
+    for (auto found = text.find(key); found != std::string::npos;
+         found = text.find(key, found + key.size())) {
+        move_ranges_before(found);
+        if (next < brought.size() && brought[next].first < found + key.size()) {
+            return std::nullopt;
+        }
+        result.append(text, copied, found - copied);
+        moved.emplace_back(result.size(), result.size() + value.size());
+        result.append(value);
+        copied = found + key.size();
+        ++count;
+    }
+    move_ranges_before(text.size());
+    result.append(text, copied);
+    text = std::move(result);
+    brought = std::move(moved);
+    return count;
+}
+
+struct Taken {
+    std::size_t key;
+    std::size_t count;
+};
+
+// The keys `record` takes on a place whose text is `text`, as check_and_change takes them,
+// handing each to `take`, which may stop the replay by returning false. False when stopped,
+// when a value does not behave like a stand-in or when a key is found in brought text.
+// Leaves the place's final text in `text`.
+template <typename Take>
+bool replay(std::string& text, const ReplaceDict& record, Take&& take)
+{
+    const KeySet& keys = record.keys();
+    std::vector<Range> brought;
+    for (std::size_t index = keys.first_occurring(text); index < keys.size();
+         index = keys.first_occurring(text, index + 1)) {
+        const std::string_view value = record.value(index);
+        if (!behaves_like_stand_in(value, keys[index])) {
+            return false;
+        }
+        const auto count = replace_outside(text, brought, keys[index], value);
+        if (!count || !take(Taken{index, *count})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `value` as a main part prints it in element text.
+void append_escaped(std::string& out, std::string_view value)
+{
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        const char* entity = nullptr;
+        switch (value[at]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        default:
+            continue;
+        }
+        out.append(value, copied, at - copied).append(entity);
+        copied = at + 1;
+    }
+    out.append(value, copied);
+}
+
+}  // namespace
+
+PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
+                     const ReplaceDict::Keys& keys)
+    : where_(source.places().at(place))
+{
+    for (const std::string& key : keys->keys()) {
+        if (key.find(kStandInLead) != std::string::npos) {
+            return;
+        }
+    }
+    std::vector<std::string> stand_ins;
+    for (std::size_t key = 0; key < keys->size(); ++key) {
+        stand_ins.push_back(stand_in(key));
+    }
+    const ReplaceDict stand_in_record(keys, stand_ins);
+
+    std::string replayed = where_.text;
+    std::vector<std::string> expected_trace;
+    const bool replayed_whole = replay(replayed, stand_in_record, [&](const Taken& taken) {
+        steps_.push_back({taken.key, taken.count});
+        expected_trace.push_back(trace_line((*keys)[taken.key], stand_ins[taken.key]));
+        return true;
+    });
+    if (!replayed_whole) {
+        return;
+    }
+
+    // The place changed as the batch run changes it, which must agree with the replay.
+    TemplateCopy copy(source);
+    std::vector<std::string> trace;
+    const LineSink collect = [&](const std::string& line) { trace.push_back(line); };
+    std::string final_text;
+    if (where_.kind == PreparedTemplate::PlaceKind::run) {
+        Run run = copy.run(place);
+        change_run(run, where_.number, stand_in_record, collect);
+        final_text = run.text();
+    } else {
+        Cell cell = copy.cell(place);
+        change_cell(cell, where_.number, stand_in_record, collect);
+        final_text = cell.text();
+    }
+    if (trace != expected_trace || final_text != replayed) {
+        return;
+    }
+
+    const std::string printed = copy.printed(place);
+    std::vector<std::size_t> slots_per_key(keys->size(), 0);
+    std::size_t copied = 0;
+    for (auto found = printed.find(kStandInStart); found != std::string::npos;
+         found = printed.find(kStandInStart, copied)) {
+        const auto stand_in = read_stand_in(std::string_view(printed).substr(found));
+        if (!stand_in || stand_in->first >= keys->size()) {
+            return;
+        }
+        pieces_.push_back(printed.substr(copied, found - copied));
+        slots_.push_back(stand_in->first);
+        ++slots_per_key[stand_in->first];
+        copied = found + stand_in->second;
+    }
+    pieces_.push_back(printed.substr(copied));
+    std::size_t slots_expected = 0;
+    for (const Step& step : steps_) {
+        if (slots_per_key[step.key] != step.count) {
+            return;
+        }
+        slots_expected += step.count;
+    }
+    usable_ = slots_expected == slots_.size();
+}
+
+bool PlacePlan::fill(const ReplaceDict& record, const LineSink& trace, std::string& out) const
+{
+    if (!usable_) {
+        return false;
+    }
+    std::string text = where_.text;
+    std::size_t step = 0;
+    const bool same_steps = replay(text, record, [&](const Taken& taken) {
+        if (step == steps_.size() || steps_[step].key != taken.key || steps_[step].count != taken.count) {
+            return false;
+        }
+        ++step;
+        return true;
+    });
+    if (!same_steps || step != steps_.size()) {
+        return false;
+    }
+
+    for (const Step& taken : steps_) {
+        trace(trace_line(record.key(taken.key), record.value(taken.key)));
+    }
+    out.clear();
+    out.append(pieces_.front());
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+        append_escaped(out, record.value(slots_[slot]));
+        out.append(pieces_[slot + 1]);
+    }
+    return true;
+}
+
+std::string PlacePlan::trace_line(std::string_view key, std::string_view value) const
+{
+    return where_.kind == PreparedTemplate::PlaceKind::run
+               ? texts::run_trace_line(where_.number, key, value)
+               : texts::cell_trace_line(where_.number, key, value);
+}
+
+}  // namespace quorvane

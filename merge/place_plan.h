@@ -1,0 +1,58 @@
+// How one run or cell of a splicable template takes a record, worked out once with stand-in
+// values, so that most records fill it by writing their values into the place's printed
+// text instead of changing a copy of its elements.
+//
+// The stand-ins are private-use characters that no key holds. A record fills the place from
+// the plan when, replaying the keys on the place's text, it takes the same keys as the
+// stand-ins did, each the same number of times and never on text a value brought in, and each
+// value it puts in is text only (no tab, line feed or other control character), not empty, and
+// holds a byte its key does not. Then changing the elements gives exactly the plan's text with
+// the stand-ins replaced by the values: the elements are split and rewritten the same way, and
+// a rewritten piece of text can never read as it did before (it gained a byte it cannot have
+// lost). Any other record must change the place's elements as usual.
+//
+// A plan belongs to one template and one set of keys; it must not outlive the template.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "formats/docx/prepared_template.h"
+#include "merge/line_sink.h"
+#include "merge/replace_dict.h"
+
+namespace quorvane {
+
+class PlacePlan {
+public:
+    // The plan for place `place` (an index into source.places()) and the record's keys `keys`.
+    PlacePlan(const PreparedTemplate& source, std::size_t place, const ReplaceDict::Keys& keys);
+
+    // Whether records can fill the place from the plan at all.
+    bool usable() const { return usable_; }
+
+    // When `record` (whose keys are the plan's) fills the place from the plan: writes its trace
+    // lines to `trace`, sets `out` to the place's new printed text and returns true. Otherwise
+    // returns false and has written nothing.
+    bool fill(const ReplaceDict& record, const LineSink& trace, std::string& out) const;
+
+private:
+    // One key taken by the place, in the order taken.
+    struct Step {
+        std::size_t key;
+        std::size_t count;
+    };
+
+    std::string trace_line(std::string_view key, std::string_view value) const;
+
+    PreparedTemplate::Place where_;
+    std::vector<Step> steps_;
+    // The printed place with the stand-ins cut out: pieces_[0], value of slots_[0],
+    // pieces_[1], ... The slots hold key indices.
+    std::vector<std::string> pieces_;
+    std::vector<std::size_t> slots_;
+    bool usable_ = false;
+};
+
+}  // namespace quorvane

@@ -1,6 +1,6 @@
 // getExcelData: the replacement table. Reads one sheet of an .xlsx workbook into one
 // replacement record per data row. Stateless; any thread may call it, and nothing of the
-// workbook is held after it returns.
+// workbook is held after it returns but the shared strings the records' values lie in.
 #pragma once
 
 #include <cstddef>

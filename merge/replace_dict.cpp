@@ -19,19 +19,24 @@ ReplaceDict::ReplaceDict(Keys keys, const std::vector<std::string>& values) : ke
     if (length > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("a record's values pass 4 GiB");
     }
-    values_text_.reserve(length);
-    value_ends_.reserve(values.size());
+    own_.reserve(length);
+    spans_.reserve(values.size());
     for (const std::string& value : values) {
-        values_text_ += value;
-        value_ends_.push_back(static_cast<std::uint32_t>(values_text_.size()));
+        spans_.push_back({static_cast<std::uint32_t>(own_.size()),
+                          static_cast<std::uint32_t>(value.size())});
+        own_ += value;
     }
 }
 
-ReplaceDict::ReplaceDict(Keys keys, std::string values_text, std::vector<std::uint32_t> value_ends)
-    : keys_(std::move(keys)), values_text_(std::move(values_text)), value_ends_(std::move(value_ends))
+ReplaceDict::ReplaceDict(Keys keys, SharedText shared, std::string own, std::vector<Span> spans)
+    : keys_(std::move(keys)), shared_(std::move(shared)), own_(std::move(own)), spans_(std::move(spans))
 {
-    assert(keys_ && keys_->size() == value_ends_.size());
-    assert(value_ends_.empty() || value_ends_.back() == values_text_.size());
+    assert(keys_ && (spans_.empty() || spans_.size() == keys_->size()));
+    assert(std::all_of(spans_.begin(), spans_.end(), [&](const Span& span) {
+        const std::size_t shared_size = shared_ ? shared_->size() : 0;
+        return span.offset < shared_size ? span.offset + std::size_t{span.size} <= shared_size
+                                         : span.offset + std::size_t{span.size} <= shared_size + own_.size();
+    }));
 }
 
 ReplaceDict ReplaceDict::from_pairs(const std::vector<std::pair<std::string, std::string>>& pairs)

@@ -1,8 +1,10 @@
 // A replacement record (replace_dict): an ordered map from key text to value text for one
 // data row of the replacement table. The keys come from the header row and are shared by
-// every record of one table, so a table of many rows holds its keys once; a record holds its
-// values in one block of text, so a row costs little more than its values' own text.
-// Plain value type: any thread may use its own copy.
+// every record of one table, so a table of many rows holds its keys once. A record's values
+// lie in a text shared by the records of its table (the workbook's shared strings, so that a
+// text used in many cells is held once) or in the record's own text, so a row costs little
+// more than its values' own text.
+// Plain value type: any thread may use its own copy; the shared text is never changed.
 #pragma once
 
 #include <cstddef>
@@ -21,23 +23,39 @@ namespace quorvane {
 class ReplaceDict {
 public:
     using Keys = std::shared_ptr<const KeySet>;
+    using SharedText = std::shared_ptr<const std::string>;
+
+    // Where a value lies: `offset` counts through the shared text and then on through the
+    // record's own text, as if they were one.
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
 
     ReplaceDict();
     // `values` holds one value per key, in the same order.
     ReplaceDict(Keys keys, const std::vector<std::string>& values);
-    // `values_text` holds the values one after another, and value i ends at value_ends[i].
-    ReplaceDict(Keys keys, std::string values_text, std::vector<std::uint32_t> value_ends);
+    // One span per key, in the same order, into `shared` (may be null) and then `own`; no spans
+    // at all make every value empty.
+    ReplaceDict(Keys keys, SharedText shared, std::string own, std::vector<Span> spans);
 
     // Builds a record from pairs as a spreadsheet row would: a key seen again keeps its first
     // place and takes the later value.
     static ReplaceDict from_pairs(const std::vector<std::pair<std::string, std::string>>& pairs);
 
-    std::size_t size() const { return value_ends_.size(); }
+    std::size_t size() const { return keys_->size(); }
     const std::string& key(std::size_t index) const { return (*keys_)[index]; }
     std::string_view value(std::size_t index) const
     {
-        const std::uint32_t start = index == 0 ? 0 : value_ends_[index - 1];
-        return std::string_view(values_text_).substr(start, value_ends_[index] - start);
+        if (spans_.empty()) {
+            return {};
+        }
+        const Span span = spans_[index];
+        const std::size_t shared_size = shared_ ? shared_->size() : 0;
+        if (span.offset < shared_size) {
+            return std::string_view(*shared_).substr(span.offset, span.size);
+        }
+        return std::string_view(own_).substr(span.offset - shared_size, span.size);
     }
     const KeySet& keys() const { return *keys_; }
     const Keys& shared_keys() const { return keys_; }
@@ -47,8 +65,9 @@ public:
 
 private:
     Keys keys_;
-    std::string values_text_;
-    std::vector<std::uint32_t> value_ends_;
+    SharedText shared_;
+    std::string own_;
+    std::vector<Span> spans_;
 };
 
 // replace_dict_list: every record of one table, in row order.

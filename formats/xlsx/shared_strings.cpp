@@ -1,5 +1,8 @@
 #include "formats/xlsx/shared_strings.h"
 
+#include <limits>
+
+#include "formats/package/limits.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane {
@@ -9,21 +12,26 @@ using xlsx::parse_in_batches;
 
 using xlsx::string_item_text;
 
+// The texts come from one part, and decoding never lengthens them.
+static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
+
+SharedStrings::SharedStrings() : texts_(std::make_shared<std::string>()) {}
+
 void SharedStrings::add(std::string_view text)
 {
-    texts_.append(text);
-    ends_.push_back(texts_.size());
+    texts_->append(text);
+    ends_.push_back(static_cast<std::uint32_t>(texts_->size()));
 }
 
 std::string_view SharedStrings::operator[](std::size_t index) const
 {
-    const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(texts_).substr(begin, ends_[index] - begin);
+    const std::uint32_t begin = offset(index);
+    return std::string_view(*texts_).substr(begin, ends_[index] - begin);
 }
 
 void SharedStrings::shrink_to_fit()
 {
-    texts_.shrink_to_fit();
+    texts_->shrink_to_fit();
     ends_.shrink_to_fit();
 }
 

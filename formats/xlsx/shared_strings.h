@@ -1,9 +1,10 @@
-// The shared string table of an .xlsx workbook. Internal to the .xlsx reader; any thread may
-// call read_shared_strings on its own package, and any number may read a finished table.
+// The shared string table of an .xlsx workbook. Any thread may call read_shared_strings on its
+// own package, and any number may read a finished table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,18 +14,28 @@
 namespace quorvane {
 
 // The texts one after another in one buffer: a table of millions of short strings costs
-// their characters and eight bytes each, not a string object each.
+// their characters and four bytes each, not a string object each. The buffer can outlive the
+// table, so that what is read from a sheet may keep pointing into it instead of copying.
 class SharedStrings {
 public:
+    SharedStrings();
+    // Move-only: a copy would share the buffer it adds to.
+    SharedStrings(SharedStrings&&) = default;
+    SharedStrings& operator=(SharedStrings&&) = default;
+
     void add(std::string_view text);
     std::size_t size() const { return ends_.size(); }
-    // Valid while the table lives.
+    // Valid while the table or texts() lives.
     std::string_view operator[](std::size_t index) const;
+    // Where text `index` starts in texts().
+    std::uint32_t offset(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+    // Every text, one after another.
+    std::shared_ptr<const std::string> texts() const { return texts_; }
     void shrink_to_fit();
 
 private:
-    std::string texts_;
-    std::vector<std::uint64_t> ends_;
+    std::shared_ptr<std::string> texts_;
+    std::vector<std::uint32_t> ends_;
 };
 
 // The most string items a table may share: an empty item is five bytes of XML, so a part

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
+#include "formats/package/limits.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_builder.h"
 
@@ -11,6 +13,9 @@ namespace quorvane {
 using xlsx::CellPosition;
 
 namespace {
+
+// The sheet addresses its own texts with 32-bit offsets; they come from one part.
+static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
 
 bool before(std::uint32_t row_a, std::uint16_t column_a, std::uint32_t row_b,
             std::uint16_t column_b)
@@ -65,32 +70,28 @@ XlsxSheetBuilder::XlsxSheetBuilder(std::shared_ptr<const SharedStrings> shared_s
     sheet_.shared_strings_ = std::move(shared_strings);
 }
 
-void XlsxSheetBuilder::add_number(CellPosition position, double number)
+void XlsxSheetBuilder::add(const SheetCell& cell)
 {
-    add(position, XlsxSheet::Stored::Number, std::bit_cast<std::uint64_t>(number));
-}
-
-void XlsxSheetBuilder::add_boolean(CellPosition position, bool value)
-{
-    add(position, XlsxSheet::Stored::Boolean, value ? 1 : 0);
-}
-
-void XlsxSheetBuilder::add_text(CellPosition position, std::string_view text)
-{
-    if (!text.empty()) {
-        add(position, XlsxSheet::Stored::OwnText, own_text(text));
-    }
-}
-
-void XlsxSheetBuilder::add_error(CellPosition position, std::string_view text)
-{
-    add(position, XlsxSheet::Stored::Error, own_text(text));
-}
-
-void XlsxSheetBuilder::add_shared_text(CellPosition position, std::uint32_t index)
-{
-    if (!(*sheet_.shared_strings_)[index].empty()) {
-        add(position, XlsxSheet::Stored::SharedText, index);
+    using Stored = XlsxSheet::Stored;
+    switch (cell.value.kind) {
+    case CellKind::Number:
+        store(cell.position, Stored::Number, std::bit_cast<std::uint64_t>(cell.value.number));
+        break;
+    case CellKind::Boolean:
+        store(cell.position, Stored::Boolean, cell.value.number != 0 ? 1 : 0);
+        break;
+    case CellKind::Text:
+        if (cell.shared_index != SheetCell::kNotShared) {
+            store(cell.position, Stored::SharedText, cell.shared_index);
+        } else {
+            store(cell.position, Stored::OwnText, own_text(cell.value.text));
+        }
+        break;
+    case CellKind::Error:
+        store(cell.position, Stored::Error, own_text(cell.value.text));
+        break;
+    case CellKind::Empty:
+        break;
     }
 }
 
@@ -101,7 +102,8 @@ std::uint64_t XlsxSheetBuilder::own_text(std::string_view text)
     return offset << 32 | text.size();
 }
 
-void XlsxSheetBuilder::add(CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload)
+void XlsxSheetBuilder::store(CellPosition position, XlsxSheet::Stored stored,
+                             std::uint64_t payload)
 {
     auto& cells = sheet_.cells_;
     const auto column = static_cast<std::uint16_t>(position.column);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/xlsx/cell_reference.h"
+
 namespace quorvane {
 
 class SharedStrings;
@@ -28,6 +30,19 @@ struct CellValue {
     std::string_view text;
     // Number: the number; Boolean: 1 or 0.
     double number = 0;
+};
+
+// A cell that holds a value, as a sheet part gives it to a reader that takes the sheet cell by
+// cell (XlsxWorkbook::read_cells).
+struct SheetCell {
+    static constexpr std::uint32_t kNotShared = 0xFFFFFFFF;
+
+    xlsx::CellPosition position;
+    // A text's view is valid during the call that hands the cell over, or while the workbook's
+    // shared strings live when the text is one of them.
+    CellValue value;
+    // A shared text's index in the workbook's shared strings; kNotShared for any other value.
+    std::uint32_t shared_index = kNotShared;
 };
 
 class XlsxSheet {

@@ -18,18 +18,13 @@ class XlsxSheetBuilder {
 public:
     explicit XlsxSheetBuilder(std::shared_ptr<const SharedStrings> shared_strings);
 
-    // A cell given twice keeps the value given last. Empty texts are no value and are left out.
-    void add_number(xlsx::CellPosition position, double number);
-    void add_boolean(xlsx::CellPosition position, bool value);
-    void add_text(xlsx::CellPosition position, std::string_view text);
-    void add_error(xlsx::CellPosition position, std::string_view text);
-    // `index` must lie inside the shared string table.
-    void add_shared_text(xlsx::CellPosition position, std::uint32_t index);
+    // A cell given twice keeps the value given last.
+    void add(const SheetCell& cell);
 
     XlsxSheet finish() &&;
 
 private:
-    void add(xlsx::CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload);
+    void store(xlsx::CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload);
     std::uint64_t own_text(std::string_view text);
 
     XlsxSheet sheet_;

@@ -7,6 +7,7 @@
 #include "formats/package/part_name.h"
 #include "formats/package/relationships.h"
 #include "formats/xlsx/shared_strings.h"
+#include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/worksheet_reader.h"
 #include "formats/xlsx/xml.h"
 
@@ -102,7 +103,7 @@ std::vector<std::string> XlsxWorkbook::sheet_names() const
     return names;
 }
 
-XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
+const std::string& XlsxWorkbook::sheet_part(std::string_view name) const
 {
     for (const auto& sheet : sheets_) {
         if (sheet.name != name) {
@@ -112,12 +113,34 @@ XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
             package_.fail(relationships_part_of(workbook_part_),
                           "no worksheet part for sheet \"" + sheet.name + "\"");
         }
-        auto shared_strings = std::make_shared<const SharedStrings>(
-            shared_strings_part_.empty() ? SharedStrings{}
-                                         : read_shared_strings(package_, shared_strings_part_));
-        return read_worksheet(package_, sheet.part, std::move(shared_strings));
+        return sheet.part;
     }
     throw SheetNotFoundError(package_.name() + ": no sheet named \"" + std::string(name) + "\"");
+}
+
+SharedStrings XlsxWorkbook::shared_strings() const
+{
+    return shared_strings_part_.empty() ? SharedStrings{}
+                                        : read_shared_strings(package_, shared_strings_part_);
+}
+
+XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
+{
+    const std::string& part = sheet_part(name);
+    auto strings = std::make_shared<const SharedStrings>(shared_strings());
+    XlsxSheetBuilder builder(strings);
+    read_worksheet(package_, part, *strings, [&](const SheetCell& cell) { builder.add(cell); });
+    return std::move(builder).finish();
+}
+
+void XlsxWorkbook::read_cells(std::string_view name,
+                              const std::function<void(const SharedStrings& strings)>& take_strings,
+                              const std::function<void(const SheetCell& cell)>& take_cell) const
+{
+    const std::string& part = sheet_part(name);
+    const SharedStrings strings = shared_strings();
+    take_strings(strings);
+    read_worksheet(package_, part, strings, take_cell);
 }
 
 }  // namespace quorvane

@@ -8,11 +8,13 @@
 // stand on their own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/package/package.h"
+#include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet.h"
 
 namespace quorvane {
@@ -28,7 +30,19 @@ public:
     // The sheet whose name equals `name` character for character (case included, no trimming).
     XlsxSheet sheet(std::string_view name) const;
 
+    // Reads the same sheet cell by cell as its part unpacks, for readers that would rather not
+    // hold the whole sheet: hands `take_strings` the workbook's shared strings (empty when it has
+    // none) before any cell, then `take_cell` every cell that holds a value, in the order the
+    // part stores them. Fails as sheet() does, at the same points.
+    void read_cells(std::string_view name,
+                    const std::function<void(const SharedStrings& strings)>& take_strings,
+                    const std::function<void(const SheetCell& cell)>& take_cell) const;
+
 private:
+    // The worksheet part of sheet `name`.
+    const std::string& sheet_part(std::string_view name) const;
+    SharedStrings shared_strings() const;
+
     struct SheetEntry {
         std::string name;
         std::string part;  // empty when the sheet's relationship is missing

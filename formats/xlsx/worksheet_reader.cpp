@@ -3,18 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
-#include "formats/package/limits.h"
 #include "formats/xlsx/cell_reference.h"
-#include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane::xlsx {
 namespace {
-
-// The sheet addresses its own texts with 32-bit offsets; they come from one part.
-static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
 
 std::string_view trimmed(std::string_view text)
 {
@@ -29,9 +23,8 @@ std::string_view trimmed(std::string_view text)
 class WorksheetReader {
 public:
     WorksheetReader(const Package& package, std::string_view part,
-                    std::shared_ptr<const SharedStrings> shared_strings)
-        : package_(package), part_(part), shared_count_(shared_strings->size()),
-          builder_(std::move(shared_strings))
+                    const SharedStrings& shared_strings, const SheetCellSink& take)
+        : package_(package), part_(part), shared_strings_(shared_strings), take_(take)
     {
     }
 
@@ -57,8 +50,6 @@ public:
         }
     }
 
-    XlsxSheet finish() && { return std::move(builder_).finish(); }
-
 private:
     void read_cell(const pugi::xml_node& cell)
     {
@@ -78,7 +69,7 @@ private:
         const char* type_attribute = attribute_value(cell, "t");
         const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
         if (type == "inlineStr") {
-            builder_.add_text(position, string_item_text(child_named(cell, "is")));
+            give_text(position, string_item_text(child_named(cell, "is")));
             return;
         }
         const pugi::xml_node value_node = child_named(cell, "v");
@@ -87,17 +78,29 @@ private:
         }
         const std::string value = text_of(value_node);
         if (type == "n") {
-            builder_.add_number(position, number_of(position, value));
+            take_({position, {CellKind::Number, {}, number_of(position, value)}});
         } else if (type == "s") {
-            builder_.add_shared_text(position, shared_index_of(position, value));
+            const std::uint32_t index = shared_index_of(position, value);
+            const std::string_view text = shared_strings_[index];
+            if (!text.empty()) {
+                take_({position, {CellKind::Text, text, 0}, index});
+            }
         } else if (type == "str" || type == "d") {
-            builder_.add_text(position, value);
+            give_text(position, value);
         } else if (type == "b") {
-            builder_.add_boolean(position, boolean_of(position, value));
+            take_({position, {CellKind::Boolean, {}, boolean_of(position, value) ? 1.0 : 0.0}});
         } else if (type == "e") {
-            builder_.add_error(position, value);
+            take_({position, {CellKind::Error, value, 0}});
         } else {
             fail_cell(position, "has the unknown type \"" + std::string(type) + "\"");
+        }
+    }
+
+    // An empty text is no value.
+    void give_text(CellPosition position, std::string_view text) const
+    {
+        if (!text.empty()) {
+            take_({position, {CellKind::Text, text, 0}});
         }
     }
 
@@ -121,7 +124,7 @@ private:
         const auto [end, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), index);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-            index >= shared_count_) {
+            index >= shared_strings_.size()) {
             fail_cell(position, "refers to shared string \"" + std::string(value) +
                                     "\", which the table does not hold");
         }
@@ -147,8 +150,8 @@ private:
 
     const Package& package_;
     std::string_view part_;
-    std::size_t shared_count_;
-    XlsxSheetBuilder builder_;
+    const SharedStrings& shared_strings_;
+    const SheetCellSink& take_;
     std::uint32_t row_ = 0;
     std::uint32_t next_row_ = 0;
     std::uint32_t next_column_ = 0;
@@ -156,10 +159,10 @@ private:
 
 }  // namespace
 
-XlsxSheet read_worksheet(const Package& package, std::string_view part,
-                         std::shared_ptr<const SharedStrings> shared_strings)
+void read_worksheet(const Package& package, std::string_view part,
+                    const SharedStrings& shared_strings, const SheetCellSink& take)
 {
-    WorksheetReader reader(package, part, std::move(shared_strings));
+    WorksheetReader reader(package, part, shared_strings, take);
     parse_in_batches(package, part, "sheetData", 1, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node row : batch.children()) {
             if (row.type() == pugi::node_element && local_name(row) == "row") {
@@ -167,7 +170,6 @@ XlsxSheet read_worksheet(const Package& package, std::string_view part,
             }
         }
     });
-    return std::move(reader).finish();
 }
 
 }  // namespace quorvane::xlsx

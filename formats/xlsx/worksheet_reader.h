@@ -1,8 +1,8 @@
-// Reads one worksheet part of an .xlsx package into an XlsxSheet. Internal to the .xlsx
-// reader; any thread may call it on its own package.
+// Reads one worksheet part of an .xlsx package cell by cell, as it unpacks. Internal to the
+// .xlsx reader; any thread may call it on its own package.
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +13,14 @@
 
 namespace quorvane::xlsx {
 
-// The cells of worksheet part `part`. A row without a number follows the row before it; a
-// cell without a reference follows the cell before it in its row. Text cells may index
-// `shared_strings`. Throws DamagedPackageError when the part is missing, not well-formed, or
-// holds a value that is not what its cell type promises.
-XlsxSheet read_worksheet(const Package& package, std::string_view part,
-                         std::shared_ptr<const SharedStrings> shared_strings);
+using SheetCellSink = std::function<void(const SheetCell& cell)>;
+
+// Hands `take` every cell of worksheet part `part` that holds a value (XlsxSheet's rule), in
+// the order the part stores them: unsorted, and a cell may come more than once. A row without
+// a number follows the row before it; a cell without a reference follows the cell before it in
+// its row. Text cells may index `shared_strings`. Throws DamagedPackageError when the part is
+// missing, not well-formed, or holds a value that is not what its cell type promises.
+void read_worksheet(const Package& package, std::string_view part,
+                    const SharedStrings& shared_strings, const SheetCellSink& take);
 
 }  // namespace quorvane::xlsx

@@ -18,7 +18,9 @@ constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute |
     pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
-constexpr std::size_t kBatchBytes = 1 << 20;
+// Small enough that a batch and its parsed tree stay a few megabytes, large enough that the
+// cost of a batch is lost in its content.
+constexpr std::size_t kBatchBytes = 1 << 18;
 
 // Reads a part as it streams in, as a flat sequence of tags: just enough to find element
 // boundaries, so that the content of one container element can go out in batches of whole

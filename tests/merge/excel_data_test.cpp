@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "merge/number_text.h"
 #include "merge/table_value.h"
 #include "support/table_fixture.h"
 #include "support/xlsx_fixture.h"
@@ -21,6 +23,7 @@ namespace quorvane {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+using testing::TableCell;
 using testing::TableRows;
 
 constexpr const char* kSheet = "替换信息";
@@ -335,6 +338,155 @@ TEST_F(ExcelDataTest, EscapedTextsReadAsTheSpreadsheetShowsThem)
                        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>line_x000D_\nnext</t></is></c></row>"),
               (std::vector<Pairs>{{{"k_x0041_", "line\r\nnext"}}}));
 }
+
+// Thousands of rows, so that the sheet and the shared strings cross many parse batches: unique
+// texts, texts repeated down a column, numbers, gaps, rows of numbers only and blank rows.
+TEST_F(ExcelDataTest, ManySharedStringsReadAsWritten)
+{
+    constexpr int kRows = 6000;
+    const auto name = [](int row) { return "客户" + std::to_string(row) + "号"; };
+    const auto category = [](int row) { return "类别" + std::to_string(row % 50); };
+    const auto amount = [](int row) { return row * 1.25; };
+    const auto note = [](int row) { return std::string(row % 13, 'n') + std::to_string(row); };
+    TableRows rows{{text("oo名称oo"), text("oo类别oo"), text("oo金额oo"), text("oo备注oo")}};
+    std::vector<Pairs> expected;
+    for (int row = 1; row <= kRows; ++row) {
+        if (row % 11 == 0) {
+            rows.emplace_back();
+            expected.push_back({{"oo名称oo", ""}, {"oo类别oo", ""}, {"oo金额oo", ""}, {"oo备注oo", ""}});
+        } else if (row % 7 == 0) {
+            rows.push_back({{}, {}, amount(row), {}});
+            expected.push_back({{"oo名称oo", ""},
+                                {"oo类别oo", ""},
+                                {"oo金额oo", number_text(amount(row))},
+                                {"oo备注oo", ""}});
+        } else {
+            const bool gap = row % 5 == 0;
+            rows.push_back({name(row), category(row), amount(row),
+                            gap ? TableCell{} : TableCell{note(row)}});
+            expected.push_back({{"oo名称oo", name(row)},
+                                {"oo类别oo", category(row)},
+                                {"oo金额oo", number_text(amount(row))},
+                                {"oo备注oo", gap ? "" : note(row)}});
+        }
+    }
+    rows.push_back({text("最后")});
+    expected.push_back({{"oo名称oo", "最后"}, {"oo类别oo", ""}, {"oo金额oo", ""}, {"oo备注oo", ""}});
+    EXPECT_EQ(read_table(rows), expected);
+}
+
+std::string inline_cell(const std::string& reference, const std::string& text)
+{
+    return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// Common writers store cells in order; a sheet stored otherwise reads as if sorted, and the
+// later of two cells at one place counts.
+TEST_F(ExcelDataTest, CellsStoredOutOfOrderReadAsSorted)
+{
+    const std::string header = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                               "<c r=\"B1\" t=\"inlineStr\"><is><t>k2</t></is></c></row>";
+    const std::string row2 = "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"><v>2</v></c></row>";
+    const std::string row4 = "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c>" +
+                             inline_cell("B4", "own") + "</row>";
+    const std::string row4_backwards = "<row r=\"4\">" + inline_cell("B4", "own") +
+                                       "<c r=\"A4\" t=\"s\"><v>2</v></c></row>";
+    const std::string items = "<si><t>k1</t></si><si><t>shared</t></si><si><t>again</t></si>";
+    const std::vector<Pairs> expected{{{"k1", "shared"}, {"k2", "2.0"}},
+                                      {{"k1", ""}, {"k2", ""}},
+                                      {{"k1", "again"}, {"k2", "own"}}};
+    const auto read_rows = [&](const std::string& rows_xml) {
+        const auto parts = testing::workbook_parts({{kSheet, rows_xml}}, items);
+        testing::write_binary_file(native_path(path_), testing::make_zip(parts));
+        return pairs_of(getExcelData(path_, kSheet));
+    };
+    EXPECT_EQ(read_rows(header + row2 + row4), expected);
+    EXPECT_EQ(read_rows(header + row2 + row4_backwards), expected);
+    EXPECT_EQ(read_rows(row4 + row2 + header), expected);
+    EXPECT_EQ(read_rows(header + row2 + row4 + "<row r=\"2\"><c r=\"B2\"><v>3</v></c></row>"),
+              (std::vector<Pairs>{{{"k1", "shared"}, {"k2", "3.0"}}, expected[1], expected[2]}));
+}
+
+// The list is no failure.
+struct NoFailure {};
+
+struct FirstFailure {
+    const char* name;
+    std::string rows_xml;
+    std::type_index failure;
+    // A piece of the message after the file's name.
+    std::string message_part;
+};
+
+void PrintTo(const FirstFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Ten keys, the second refused when `refused` is set.
+std::string ten_keys(bool refused = false)
+{
+    std::string row = "<row r=\"1\">";
+    for (char column = 'A'; column <= 'J'; ++column) {
+        row += inline_cell(std::string(1, column) + "1",
+                           std::string("k") + column + (refused && column == 'B' ? "_x0001_" : ""));
+    }
+    return row + "</row>";
+}
+
+std::string row_of(int number, const std::string& cells)
+{
+    return "<row r=\"" + std::to_string(number) + "\">" + cells + "</row>";
+}
+
+class ExcelDataFirstFailure : public ::testing::TestWithParam<FirstFailure> {};
+
+// Of several faults, the one named is the one met by reading the whole sheet first, then the
+// header row, then the number of values, then the rows from the top.
+TEST_P(ExcelDataFirstFailure, IsTheOneAWholeReadingMeetsFirst)
+{
+    const FirstFailure& c = GetParam();
+    testing::TempDir dir;
+    const std::string path = dir.file("名单.xlsx");
+    testing::write_binary_file(native_path(path),
+                               testing::make_zip(testing::workbook_parts({{kSheet, c.rows_xml}})));
+    std::type_index failure = typeid(NoFailure);
+    std::string message;
+    try {
+        EXPECT_TRUE(getExcelData(path, kSheet).empty());
+    } catch (const Error& error) {
+        failure = typeid(error);
+        message = error.what();
+    }
+    EXPECT_EQ(failure, c.failure) << message;
+    EXPECT_EQ(message.find(path + ": " + c.message_part), failure == typeid(NoFailure) ? std::string::npos : 0)
+        << message;
+}
+
+const std::string kRefusedA2 = row_of(2, inline_cell("A2", "a_x0001_b"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExcelDataFirstFailure,
+    ::testing::Values(
+        FirstFailure{"damage_after_a_refused_value", ten_keys() + kRefusedA2 +
+                                                         row_of(3, "<c r=\"A3\"><v>x</v></c>"),
+                     typeid(DamagedPackageError),
+                     "part xl/worksheets/sheet1.xml: cell A3 holds \"x\", which is no number"},
+        FirstFailure{"too_many_rows_after_a_refused_value",
+                     ten_keys() + kRefusedA2 + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
+                     typeid(TableTooLargeError),
+                     "sheet \"替换信息\" has 1048575 rows under 10 keys, more than the 8388608 values"},
+        FirstFailure{"refused_key_before_too_many_rows",
+                     ten_keys(true) + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
+                     typeid(RefusedValueError), "sheet \"替换信息\" cell B1 holds U+0001"},
+        FirstFailure{"refused_value_in_a_row_stored_before_a_higher_one",
+                     ten_keys() + row_of(3, inline_cell("C3", "_x0002_")) + kRefusedA2,
+                     typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0001"},
+        FirstFailure{"refused_value_left_of_another", ten_keys() + row_of(2, inline_cell("A2", "_x0002_") +
+                                                                              inline_cell("B2", "_x0001_")),
+                     typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0002"},
+        FirstFailure{"refused_key_without_data_rows", ten_keys(true), typeid(NoFailure), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExcelDataFailure, UnchosenPathFieldNamesNoFile)
 {

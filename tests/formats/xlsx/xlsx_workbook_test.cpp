@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/errors.h"
+#include "formats/xlsx/cell_reference.h"
+#include "formats/xlsx/shared_strings.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -16,30 +19,31 @@ using testing::PackageParts;
 using testing::RawSheet;
 using Grid = std::vector<std::vector<std::string>>;
 
-// Each cell as kind and value: "T:text", "N:42", "B:1", "E:#N/A", or "" when empty.
+// A cell as kind and value: "T:text", "N:42", "B:1", "E:#N/A", or "" when empty.
+std::string described(const CellValue& cell)
+{
+    switch (cell.kind) {
+    case CellKind::Empty:
+        break;
+    case CellKind::Text:
+        return "T:" + std::string(cell.text);
+    case CellKind::Error:
+        return "E:" + std::string(cell.text);
+    case CellKind::Number:
+        return "N:" + std::to_string(cell.number);
+    case CellKind::Boolean:
+        return "B:" + std::to_string(static_cast<int>(cell.number));
+    }
+    return {};
+}
+
 Grid grid_of(const XlsxSheet& sheet)
 {
     Grid grid;
     for (std::size_t row = 0; row < sheet.height(); ++row) {
         std::vector<std::string> texts;
         for (const CellValue& cell : sheet.row(row)) {
-            switch (cell.kind) {
-            case CellKind::Empty:
-                texts.emplace_back();
-                break;
-            case CellKind::Text:
-                texts.push_back("T:" + std::string(cell.text));
-                break;
-            case CellKind::Error:
-                texts.push_back("E:" + std::string(cell.text));
-                break;
-            case CellKind::Number:
-                texts.push_back("N:" + std::to_string(cell.number));
-                break;
-            case CellKind::Boolean:
-                texts.push_back("B:" + std::to_string(static_cast<int>(cell.number)));
-                break;
-            }
+            texts.push_back(described(cell));
         }
         grid.push_back(std::move(texts));
     }
@@ -125,6 +129,39 @@ TEST_F(XlsxWorkbookTest, UsedCellsLeaveOutTheEmptyOnes)
     EXPECT_EQ(used[1].column, 16383u);
     EXPECT_EQ(used[1].value.kind, CellKind::Boolean);
     EXPECT_EQ(sheet.used_cells(1).size(), 1u);
+}
+
+TEST_F(XlsxWorkbookTest, ReadsCellsOneByOneAsStoredWithTheirSharedIndex)
+{
+    const XlsxWorkbook workbook = open(testing::workbook_parts(
+        {{"Sheet1", "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>"
+                    "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
+                    "<c r=\"B1\" s=\"1\"/><c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c>"
+                    "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c></row>"}},
+        "<si><t>a</t></si><si><t>b</t></si><si><t/></si>"));
+    std::shared_ptr<const std::string> shared_texts;
+    std::vector<std::string> cells;
+    workbook.read_cells(
+        "Sheet1",
+        [&](const SharedStrings& strings) {
+            EXPECT_TRUE(cells.empty());
+            EXPECT_EQ(strings.size(), 3u);
+            shared_texts = strings.texts();
+        },
+        [&](const SheetCell& cell) {
+            std::string text = xlsx::cell_reference_text(cell.position) + " " +
+                               described(cell.value);
+            if (cell.shared_index != SheetCell::kNotShared) {
+                text += " #" + std::to_string(cell.shared_index);
+                // A shared text is a view into the shared strings, not a copy.
+                EXPECT_EQ(cell.value.text.data(),
+                          shared_texts->data() + (cell.shared_index == 1 ? 1 : 0));
+            }
+            cells.push_back(std::move(text));
+        });
+    // Empty texts and cells of formatting only hold no value.
+    EXPECT_EQ(cells, (std::vector<std::string>{"B2 T:b #1", "A1 N:1.000000", "A1 T:x", "D1 B:1",
+                                               "E1 E:#N/A"}));
 }
 
 TEST_F(XlsxWorkbookTest, CellGivenTwiceKeepsTheLaterValue)

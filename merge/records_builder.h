@@ -1,0 +1,73 @@
+// Turns the cells of a replacement table, taken left to right and row by row as a sheet part
+// streams in, into the table's records by getExcelData's rules, holding nothing of the sheet
+// but the row being built. One thread builds one list.
+//
+// Whatever makes the table unusable is kept until finish(), which throws the failure a reading
+// of the whole sheet would name: a refused header text; then more values than a table may
+// give; then, from the top, the first refused value or the row at which the value text passes
+// its limit. Once the outcome is sure to be a failure, no more records are kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/xlsx/sheet.h"
+#include "merge/replace_dict.h"
+
+namespace quorvane {
+
+class RecordsBuilder {
+public:
+    // `file` and `sheet` name the table in failure messages.
+    RecordsBuilder(std::string file, std::string sheet);
+
+    // The text the shared cells to come point into (their views lie in it); before any cell.
+    void share(ReplaceDict::SharedText shared_text);
+
+    // Whether a cell at `position` may be added: it must come after every cell added so far.
+    bool follows(xlsx::CellPosition position) const;
+    // A cell that holds a value and follows().
+    void add(const SheetCell& cell);
+
+    // The records of rows 2 to the last row holding a value, or the failure.
+    ReplaceDictList finish() &&;
+
+private:
+    struct KeyLayout;
+
+    void take_header_cell(const SheetCell& cell);
+    void lay_out_keys();
+    void take_value(const SheetCell& cell, std::size_t slot);
+    void close_row();
+    void give_up_records();
+    bool keeps_records() const;
+
+    std::string file_;
+    std::string sheet_;
+    ReplaceDict::SharedText shared_text_;
+
+    std::optional<xlsx::CellPosition> last_;
+    std::vector<std::pair<std::uint32_t, std::string>> header_;  // column, key
+    ReplaceDict::Keys keys_;
+    std::vector<std::optional<std::size_t>> slot_of_column_;
+
+    // The row being built, from row 2 on.
+    std::uint32_t open_row_ = 0;
+    bool row_has_values_ = false;
+    bool row_uses_shared_ = false;
+    std::string own_;
+    std::vector<ReplaceDict::Span> spans_;
+    std::size_t text_bytes_ = 0;
+
+    ReplaceDictList records_;
+    std::exception_ptr header_failure_;
+    bool too_many_values_ = false;
+    std::exception_ptr row_failure_;
+};
+
+}  // namespace quorvane

@@ -33,17 +33,28 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build [FOLDER [EXTRA CMAKE ARGUMENTS...]]: the default build goes to build/.
+# configure_and_build [FOLDER [EXTRA CMAKE ARGUMENTS...] [-- TARGETS...]]: the default build
+# goes to build/; without targets everything is built.
 configure_and_build() {
   local folder=${1:-$build_dir}
   shift || true
+  local cmake_arguments=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    cmake_arguments+=("$1")
+    shift
+  done
+  shift || true
+  local targets=()
+  if [ $# -gt 0 ]; then
+    targets=(--target "$@")
+  fi
   local launcher=()
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   if [ ! -f "$folder/build.ninja" ]; then
     cmake -S "$repo_root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      "${launcher[@]}" "$@"
+      "${launcher[@]}" "${cmake_arguments[@]}"
   fi
-  cmake --build "$folder"
+  cmake --build "$folder" "${targets[@]}"
 }

@@ -1,15 +1,89 @@
 #include "ui/window_bridge.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 
 namespace quorvane {
+namespace {
+
+// Its signal carries no data: the call to run is taken from the bridge's queue under the
+// bridge's lock, so everything a waiting thread hands to the window's thread passes through
+// that lock, never through the event queue alone.
+class Doorbell : public QObject {
+    Q_OBJECT
+
+signals:
+    void rung();
+};
+
+// One call waiting in run(). It lives on the calling thread's stack, which waits until the
+// call is done, or until the bridge ends before the call has started.
+struct Request {
+    std::function<void()> operation;
+    bool started = false;
+    bool done = false;
+};
+
+}  // namespace
+
+struct WindowBridge::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gone = false;
+    std::thread::id window_thread;
+    Doorbell* doorbell = nullptr;
+    // Calls not started yet, oldest first. Each ring starts the oldest.
+    std::deque<Request*> waiting;
+};
+
+void WindowBridge::end(State& state)
+{
+    {
+        const std::lock_guard lock(state.mutex);
+        state.gone = true;
+        state.waiting.clear();
+    }
+    state.changed.notify_all();
+}
+
+// On the window's thread.
+void WindowBridge::run_oldest(State& state)
+{
+    Request* request = nullptr;
+    {
+        const std::lock_guard lock(state.mutex);
+        if (state.gone || state.waiting.empty()) {
+            return;
+        }
+        request = state.waiting.front();
+        state.waiting.pop_front();
+        request->started = true;
+    }
+    // The lock is not held while the operation runs, since it may spin a nested event loop
+    // that runs further calls.
+    request->operation();
+    {
+        const std::lock_guard lock(state.mutex);
+        request->done = true;
+    }
+    state.changed.notify_all();
+}
 
 WindowBridge::WindowBridge(QObject* window) : state_(std::make_shared<State>())
 {
+    auto doorbell = std::make_unique<Doorbell>();
     state_->window_thread = std::this_thread::get_id();
-    // Only the shared state is captured: these connections may outlive the bridge.
+    state_->doorbell = doorbell.get();
+    doorbell_ = std::move(doorbell);
+    // Rings are served by the application object, which outlives every window, and only the
+    // shared state is captured: these connections may outlive the bridge.
+    QObject::connect(state_->doorbell, &Doorbell::rung, QCoreApplication::instance(),
+                     [state = state_] { run_oldest(*state); }, Qt::QueuedConnection);
     QObject::connect(window, &QObject::destroyed, [state = state_] { end(*state); });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window,
                      [state = state_] { end(*state); });
@@ -17,6 +91,7 @@ WindowBridge::WindowBridge(QObject* window) : state_(std::make_shared<State>())
 
 WindowBridge::~WindowBridge()
 {
+    // No waiting call rings once the bridge has ended, so the doorbell may go.
     end(*state_);
 }
 
@@ -29,15 +104,6 @@ bool WindowBridge::is_gone() const
 {
     const std::lock_guard lock(state_->mutex);
     return state_->gone;
-}
-
-void WindowBridge::end(State& state)
-{
-    {
-        const std::lock_guard lock(state.mutex);
-        state.gone = true;
-    }
-    state.changed.notify_all();
 }
 
 bool WindowBridge::run(std::function<void()> operation) const
@@ -53,41 +119,19 @@ bool WindowBridge::run(std::function<void()> operation) const
         return true;
     }
 
-    struct Pending {
-        bool started = false;
-        bool done = false;
-    };
-    auto pending = std::make_shared<Pending>();
+    Request request{std::move(operation)};
     std::unique_lock lock(state->mutex);
     if (state->gone) {
         return false;
     }
-    // Posted to the application object, which outlives every window: the operation itself
-    // checks whether the window is still there, on the window's thread, right before it runs.
-    // The lock is not held while it runs, since an operation may spin a nested event loop
-    // that carries out further operations.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [state, pending, operation = std::move(operation)] {
-            {
-                const std::lock_guard guard(state->mutex);
-                if (state->gone) {
-                    return;
-                }
-                pending->started = true;
-            }
-            operation();
-            {
-                const std::lock_guard guard(state->mutex);
-                pending->done = true;
-            }
-            state->changed.notify_all();
-        },
-        Qt::QueuedConnection);
-    // An operation that has started is waited for even when it ends the window itself: it
-    // runs on the window's thread, and when the loop quits every nested loop in it returns.
-    state->changed.wait(lock, [&] { return pending->done || (state->gone && !pending->started); });
-    return pending->done;
+    state->waiting.push_back(&request);
+    emit state->doorbell->rung();
+    // A call that has started is waited for even when it ends the window itself: it runs on
+    // the window's thread, and when the loop quits every nested loop in it returns.
+    state->changed.wait(lock, [&] { return request.done || (state->gone && !request.started); });
+    return request.done;
 }
 
 }  // namespace quorvane
+
+#include "window_bridge.moc"

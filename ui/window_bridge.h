@@ -6,12 +6,9 @@
 // Construct on the window's thread; call() and run() from any thread.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 class QObject;
@@ -47,15 +44,15 @@ public:
     bool is_gone() const;
 
 private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool gone = false;
-        std::thread::id window_thread;
-    };
+    // Shared with the calls still waiting, which may outlive the bridge.
+    struct State;
     static void end(State& state);
+    static void run_oldest(State& state);
 
     std::shared_ptr<State> state_;
+    // Tells the window's thread that a call waits; used by waiting calls only while the
+    // bridge has not ended.
+    std::unique_ptr<QObject> doorbell_;
 };
 
 }  // namespace quorvane

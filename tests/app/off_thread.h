@@ -5,12 +5,11 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <QEventLoop>
-#include <QMetaObject>
+#include <QTimer>
 
 namespace quorvane::testing {
 
@@ -19,7 +18,6 @@ namespace quorvane::testing {
 inline std::vector<std::exception_ptr> run_off_window_thread(
     const std::vector<std::function<void()>>& bodies)
 {
-    QEventLoop loop;
     std::vector<std::exception_ptr> failures(bodies.size());
     std::atomic<std::size_t> running{bodies.size()};
     std::vector<std::thread> threads;
@@ -30,14 +28,19 @@ inline std::vector<std::exception_ptr> run_off_window_thread(
             } catch (...) {
                 failures[i] = std::current_exception();
             }
-            if (--running == 0) {
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            }
+            --running;
         });
     }
-    if (!bodies.empty()) {
-        loop.exec();
-    }
+    // The loop looks at the count itself: nothing is posted to it from the bodies' threads.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (running == 0) {
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    loop.exec();
     for (std::thread& thread : threads) {
         thread.join();
     }

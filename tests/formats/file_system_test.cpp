@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <new>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <signal.h>

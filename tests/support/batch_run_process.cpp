@@ -1,25 +1,11 @@
 #include "support/batch_run_process.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <sstream>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 namespace quorvane::testing {
-namespace {
-
-int exit_code_of(int status)
-{
-#ifdef _WIN32
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
-
-}  // namespace
 
 std::string shell_quoted(const std::string& text)
 {
@@ -39,7 +25,7 @@ ProcessOutcome run_process(const std::string& program, const std::vector<std::st
     }
     command += " >" + shell_quoted(scratch.file("out")) + " 2>" + shell_quoted(scratch.file("err"));
     const int status = std::system(command.c_str());
-    return {exit_code_of(status), read_binary_file(scratch.path() / "out"),
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_binary_file(scratch.path() / "out"),
             read_binary_file(scratch.path() / "err")};
 }
 

@@ -1,5 +1,6 @@
 // Runs a program (the headless batch_run driver) as a separate process and collects what it
-// leaves: exit status, standard output and standard error.
+// leaves: exit status, standard output and standard error. POSIX only: the program runs
+// through the POSIX shell.
 #pragma once
 
 #include <string>

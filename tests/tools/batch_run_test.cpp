@@ -41,7 +41,6 @@ protected:
     TempDir scratch;
 };
 
-#ifndef _WIN32
 // A body whose package is well over the file size limit below, however it is compressed.
 std::string large_body()
 {
@@ -53,8 +52,6 @@ std::string large_body()
     }
     return body;
 }
-#endif
-
 
 TEST_F(BatchRunTool, WrongArgumentsPrintUsage)
 {
@@ -151,7 +148,6 @@ TEST_F(BatchRunTool, ALogThatIsTheTemplateOrTheTableIsRefusedBeforeAnythingIsWri
     EXPECT_EQ(testing::read_binary_file(work.path() / "合同 模板.docx"), template_bytes);
 }
 
-#ifndef _WIN32
 // Each case fails part-way; the description names the file and the system's reason, only
 // whole documents remain and no temporary file.
 TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
@@ -187,9 +183,8 @@ TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
         }
     }
 }
-#endif
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Sanitizer builds reserve far more address space than the limit allows.
 TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
 {

@@ -131,7 +131,11 @@ private:
 private slots:
     void init()
     {
-        activations_.clear();
+        {
+            // A task of the previous case may still be waiting on the list.
+            const std::lock_guard lock(mutex_);
+            activations_.clear();
+        }
         root_ = new QMainWindow;
         gui_ = std::make_unique<GUI>(
             root_, launched(recorder(1)), launched(recorder(2)), launched(recorder(3)),

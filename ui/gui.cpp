@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -94,9 +93,9 @@ QPushButton* make_command_button(QWidget* parent, const char* text, const char* 
     return button;
 }
 
-QPlainTextEdit* make_log_panel(QGroupBox* frame)
+LogPanel* make_log_panel(QGroupBox* frame)
 {
-    auto* panel = new QPlainTextEdit(frame);
+    auto* panel = new LogPanel(frame);
     panel->setFont(plain_text_font());
     panel->setUndoRedoEnabled(false);
     panel->document()->setDocumentMargin(kLogMargin);
@@ -110,14 +109,6 @@ QPlainTextEdit* make_log_panel(QGroupBox* frame)
                                   panel->verticalScrollBar()->sizeHint().width(),
                               2 * kLogMargin + frame_width));
     return panel;
-}
-
-void insert_at_end(QPlainTextEdit* panel, const QString& text)
-{
-    // A cursor of our own: the user's cursor, and any text typed at it, stay where they are.
-    QTextCursor end(panel->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
 }
 
 }  // namespace
@@ -190,7 +181,7 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
     info_label->move(20, 120);
 
     show_str = QString::fromUtf8(texts::kInitialLog);
-    insert_at_end(info_window, show_str);
+    info_window->insert_at_end(show_str);
 }
 
 void GUI::word_change_textshow(const std::string& text)
@@ -215,21 +206,12 @@ std::optional<std::string> GUI::read_excel_text() const
 
 void GUI::append_log(const std::string& text)
 {
-    bridge_.run([this, text] {
-        insert_at_end(info_window, QString::fromStdString(text));
-        QScrollBar* scroll = info_window->verticalScrollBar();
-        scroll->setValue(scroll->maximum());
-    });
+    bridge_.run([this, text] { info_window->append_at_end(QString::fromStdString(text)); });
 }
 
 void GUI::clear_log()
 {
-    bridge_.run([this] {
-        // Deletes the text only; the panel's margins and settings stay as built.
-        QTextCursor all(info_window->document());
-        all.select(QTextCursor::Document);
-        all.removeSelectedText();
-    });
+    bridge_.run([this] { info_window->clear_text(); });
 }
 
 std::optional<std::string> GUI::ask_open_file(const std::string& title)

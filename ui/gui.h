@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "ui/command.h"
+#include "ui/log_panel.h"
 #include "ui/text_variable.h"
 #include "ui/window_bridge.h"
 
@@ -24,7 +25,6 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -56,8 +56,9 @@ public:
     // The path field's whole text; empty when the window is gone.
     std::optional<std::string> read_word_text() const;
     std::optional<std::string> read_excel_text() const;
-    // Inserts `text` at the very end of the log, whatever the user's cursor, then brings the
-    // end into view: one operation.
+    // Inserts `text` at the very end of the log, whatever the user's cursor, in one operation.
+    // The end comes into view right after it, before the window's thread handles anything
+    // asked of it later (see LogPanel).
     void append_log(const std::string& text);
     void clear_log();
     // Shows `file_dialog` and waits for the answer; empty when the window is gone.
@@ -87,7 +88,7 @@ public:
     QPushButton* Button_push = nullptr;
     QPushButton* Button_quit = nullptr;
     QGroupBox* info_label = nullptr;
-    QPlainTextEdit* info_window = nullptr;
+    LogPanel* info_window = nullptr;
     QString show_str;
     // The real dialog by default; tests put a scripted one here.
     FileDialog file_dialog;

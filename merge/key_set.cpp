@@ -21,17 +21,32 @@ std::uint32_t find_child(const Children& children, unsigned char byte)
     return std::numeric_limits<std::uint32_t>::max();
 }
 
+std::vector<std::string> spelt_backwards(std::vector<std::string> keys)
+{
+    for (std::string& key : keys) {
+        std::reverse(key.begin(), key.end());
+    }
+    return keys;
+}
+
 }  // namespace
 
-KeySet::KeySet(std::vector<std::string> keys) : keys_(std::move(keys))
+KeySet::KeySet() : KeySet(std::vector<std::string>{}) {}
+
+KeySet::KeySet(std::vector<std::string> keys)
+    : keys_(std::move(keys)), forward_(keys_), backward_(spelt_backwards(keys_))
+{
+}
+
+KeySet::Automaton::Automaton(const std::vector<std::string>& keys)
 {
     constexpr auto none = std::numeric_limits<std::uint32_t>::max();
     // The trie of the keys, state 0 its root.
     std::vector<Children> children(1);
     states_.resize(1);
-    for (std::size_t index = 0; index < keys_.size(); ++index) {
+    for (std::size_t index = 0; index < keys.size(); ++index) {
         std::uint32_t state = 0;
-        for (const char c : keys_[index]) {
+        for (const char c : keys[index]) {
             const auto byte = static_cast<unsigned char>(c);
             std::uint32_t next = find_child(children[state], byte);
             if (next == none) {
@@ -86,7 +101,7 @@ KeySet::KeySet(std::vector<std::string> keys) : keys_(std::move(keys))
     }
 }
 
-std::uint32_t KeySet::child(std::uint32_t state, unsigned char byte) const
+std::uint32_t KeySet::Automaton::child(std::uint32_t state, unsigned char byte) const
 {
     const State& from = states_[state];
     const Edge* first = edges_.data() + from.first_edge;
@@ -96,7 +111,7 @@ std::uint32_t KeySet::child(std::uint32_t state, unsigned char byte) const
     return found != last && found->byte == byte ? found->target : kNone;
 }
 
-std::uint32_t KeySet::step(std::uint32_t state, unsigned char byte) const
+std::uint32_t KeySet::Automaton::step(std::uint32_t state, unsigned char byte) const
 {
     while (state != 0) {
         const std::uint32_t next = child(state, byte);
@@ -116,13 +131,13 @@ std::size_t KeySet::first_occurring(std::string_view text, std::size_t first) co
     }
     std::uint32_t state = 0;
     for (const char c : text) {
-        state = step(state, static_cast<unsigned char>(c));
+        state = forward_.step(state, static_cast<unsigned char>(c));
         if (state == 0) {
             continue;
         }
-        for (std::uint32_t ending = states_[state].key != kNone ? state : states_[state].output_link;
-             ending != 0; ending = states_[ending].output_link) {
-            const std::size_t key = states_[ending].key;
+        for (std::uint32_t ending = forward_.key(state) != kNone ? state : forward_.output_link(state);
+             ending != 0; ending = forward_.output_link(ending)) {
+            const std::size_t key = forward_.key(ending);
             if (key >= first && key < best) {
                 if (key == first) {
                     return key;
@@ -134,4 +149,33 @@ std::size_t KeySet::first_occurring(std::string_view text, std::size_t first) co
     return best;
 }
 
+bool KeySet::may_meet_a_key(std::string_view text) const
+{
+    if (text.empty()) {
+        return false;
+    }
+    // After the text, a state other than the root is a key begun in it and not yet ended.
+    std::uint32_t state = 0;
+    for (const char c : text) {
+        state = forward_.step(state, static_cast<unsigned char>(c));
+        if (state != 0 && (forward_.key(state) != kNone || forward_.output_link(state) != 0)) {
+            return true;
+        }
+    }
+    if (state != 0) {
+        return true;
+    }
+    // Read backwards, a state other than the root is a key that ends in the text, begun before.
+    std::uint32_t backward_state = 0;
+    for (auto c = text.rbegin(); c != text.rend(); ++c) {
+        backward_state = backward_.step(backward_state, static_cast<unsigned char>(*c));
+    }
+    if (backward_state != 0) {
+        return true;
+    }
+    return std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
+        return key.size() > text.size() + 1 &&
+               std::string_view(key).substr(1, key.size() - 2).find(text) != std::string_view::npos;
+    });
+}
 }  // namespace quorvane

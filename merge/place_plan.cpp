@@ -1,5 +1,6 @@
 #include "merge/place_plan.h"
 
+#include <algorithm>
 #include <bitset>
 #include <optional>
 #include <utility>
@@ -174,6 +175,23 @@ void append_escaped(std::string& out, std::string_view value)
 
 }  // namespace
 
+PlanValues::PlanValues(const ReplaceDict& record)
+    : record_(record), settled_(record.size(), Known::unknown)
+{
+}
+
+bool PlanValues::settled(std::size_t index) const
+{
+    if (settled_[index] == Known::unknown) {
+        const std::string_view value = record_.value(index);
+        settled_[index] = behaves_like_stand_in(value, record_.key(index)) &&
+                                  !record_.keys().may_meet_a_key(value)
+                              ? Known::yes
+                              : Known::no;
+    }
+    return settled_[index] == Known::yes;
+}
+
 PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
                      const ReplaceDict::Keys& keys)
     : where_(source.places().at(place))
@@ -243,21 +261,15 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
     usable_ = slots_expected == slots_.size();
 }
 
-bool PlacePlan::fill(const ReplaceDict& record, const LineSink& trace, std::string& out) const
+bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::string& out) const
 {
     if (!usable_) {
         return false;
     }
-    std::string text = where_.text;
-    std::size_t step = 0;
-    const bool same_steps = replay(text, record, [&](const Taken& taken) {
-        if (step == steps_.size() || steps_[step].key != taken.key || steps_[step].count != taken.count) {
-            return false;
-        }
-        ++step;
-        return true;
-    });
-    if (!same_steps || step != steps_.size()) {
+    const ReplaceDict& record = values.record();
+    const bool settled = std::all_of(steps_.begin(), steps_.end(),
+                                     [&](const Step& step) { return values.settled(step.key); });
+    if (!settled && !replays_as_planned(record)) {
         return false;
     }
 
@@ -271,6 +283,20 @@ bool PlacePlan::fill(const ReplaceDict& record, const LineSink& trace, std::stri
         out.append(pieces_[slot + 1]);
     }
     return true;
+}
+
+bool PlacePlan::replays_as_planned(const ReplaceDict& record) const
+{
+    std::string text = where_.text;
+    std::size_t step = 0;
+    const bool same_steps = replay(text, record, [&](const Taken& taken) {
+        if (step == steps_.size() || steps_[step].key != taken.key || steps_[step].count != taken.count) {
+            return false;
+        }
+        ++step;
+        return true;
+    });
+    return same_steps && step == steps_.size();
 }
 
 std::string PlacePlan::trace_line(std::string_view key, std::string_view value) const

@@ -24,6 +24,24 @@
 
 namespace quorvane {
 
+// A record's values as plans take them, worked out once for all the places of a copy.
+class PlanValues {
+public:
+    // `record` must outlive this.
+    explicit PlanValues(const ReplaceDict& record);
+
+    const ReplaceDict& record() const { return record_; }
+    // Whether the value of key `index` goes into any plan without replaying the keys: it
+    // behaves like a stand-in and, wherever it stands, can be part of no occurrence of a key,
+    // so the keys are found in a place's text as they were around the stand-ins.
+    bool settled(std::size_t index) const;
+
+private:
+    enum class Known : unsigned char { no, yes, unknown };
+    const ReplaceDict& record_;
+    mutable std::vector<Known> settled_;
+};
+
 class PlacePlan {
 public:
     // The plan for place `place` (an index into source.places()) and the record's keys `keys`.
@@ -32,10 +50,10 @@ public:
     // Whether records can fill the place from the plan at all.
     bool usable() const { return usable_; }
 
-    // When `record` (whose keys are the plan's) fills the place from the plan: writes its trace
-    // lines to `trace`, sets `out` to the place's new printed text and returns true. Otherwise
-    // returns false and has written nothing.
-    bool fill(const ReplaceDict& record, const LineSink& trace, std::string& out) const;
+    // When the record of `values` (whose keys are the plan's) fills the place from the plan:
+    // writes its trace lines to `trace`, sets `out` to the place's new printed text and returns
+    // true. Otherwise returns false and has written nothing.
+    bool fill(const PlanValues& values, const LineSink& trace, std::string& out) const;
 
 private:
     // One key taken by the place, in the order taken.
@@ -44,6 +62,8 @@ private:
         std::size_t count;
     };
 
+    // Whether `record`, its keys replayed on the place's text, takes them as the plan does.
+    bool replays_as_planned(const ReplaceDict& record) const;
     std::string trace_line(std::string_view key, std::string_view value) const;
 
     PreparedTemplate::Place where_;

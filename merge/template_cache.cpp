@@ -59,6 +59,7 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
             trace(texts::table_scan_line(++tables_scanned));
         }
     };
+    const PlanValues values(record);
     std::string planned;
     for (std::size_t screened = 0; screened < screened_places_.size(); ++screened) {
         const std::size_t place = screened_places_[screened];
@@ -66,7 +67,7 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
         if (where.kind == PreparedTemplate::PlaceKind::cell) {
             scan_tables_up_to(where.number);
         }
-        if (plans_[screened].fill(record, trace, planned)) {
+        if (plans_[screened].fill(values, trace, planned)) {
             copy.put(place, std::move(planned));
         } else if (where.kind == PreparedTemplate::PlaceKind::run) {
             Run run = copy.run(place);

@@ -1,7 +1,9 @@
 // Finding which keys occur in a text in one pass: the same answer as searching for every key
-// on its own, whatever keys overlap, nest or share beginnings and ends.
+// on its own, whatever keys overlap, nest or share beginnings and ends. The same for whether a
+// text may be part of a key's occurrence wherever it stands.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +32,33 @@ struct Case {
     std::size_t first;
     std::size_t expected;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Whether some key, laid over `text` at some shift, agrees with it wherever the two overlap.
+bool meets_by_trying_every_shift(const std::vector<std::string>& keys, const std::string& text)
+{
+    const auto size = static_cast<long>(text.size());
+    for (const std::string& key : keys) {
+        const auto length = static_cast<long>(key.size());
+        for (long shift = 1 - length; shift < size; ++shift) {
+            if (std::max(0L, shift) >= std::min(size, shift + length)) {
+                continue;
+            }
+            bool agrees = true;
+            for (long at = std::max(0L, shift); at < std::min(size, shift + length) && agrees; ++at) {
+                agrees = text[static_cast<std::size_t>(at)] == key[static_cast<std::size_t>(at - shift)];
+            }
+            if (agrees) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 class FirstOccurring : public ::testing::TestWithParam<Case> {};
 
@@ -86,8 +115,23 @@ TEST(KeySet, AgreesWithSearchingForEachKeyOnRandomKeysAndTexts)
                     << "text \"" << text << "\" from key " << first;
             }
             ASSERT_EQ(set.any_occurs(text), first_by_search(keys, text, 0) < keys.size());
+            ASSERT_EQ(set.may_meet_a_key(text), meets_by_trying_every_shift(keys, text))
+                << "text \"" << text << "\"";
         }
     }
+}
+
+TEST(KeySet, ATextMayMeetAKeyByHoldingItOrOverlappingEitherEnd)
+{
+    const KeySet keys(std::vector<std::string>{"oo名称oo", "oo金额oo", "字段1"});
+    EXPECT_FALSE(keys.may_meet_a_key("李四"));
+    EXPECT_FALSE(keys.may_meet_a_key("2000"));
+    EXPECT_FALSE(keys.may_meet_a_key(""));
+    EXPECT_TRUE(keys.may_meet_a_key("付oo名称oo"));  // holds a key
+    EXPECT_TRUE(keys.may_meet_a_key("李o"));         // a key may begin at its end
+    EXPECT_TRUE(keys.may_meet_a_key("12000"));       // a key may end at its start
+    EXPECT_TRUE(keys.may_meet_a_key("名称"));        // a key may hold it
+    EXPECT_TRUE(keys.may_meet_a_key("称oo名"));      // one key may end in it, another begin
 }
 
 }  // namespace

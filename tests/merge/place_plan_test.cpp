@@ -48,7 +48,8 @@ TEST_P(PlacePlanValues, FillLikeChangingTheElementsOrNotAtAll)
         std::vector<std::string> planned_trace;
         std::string planned;
         const bool filled = plan.fill(
-            record, [&](const std::string& line) { planned_trace.push_back(line); }, planned);
+            PlanValues(record), [&](const std::string& line) { planned_trace.push_back(line); },
+            planned);
         EXPECT_EQ(filled, GetParam().from_plan) << "place " << place;
         if (!filled) {
             EXPECT_TRUE(planned_trace.empty());
@@ -76,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"Chinese", "李四", true}, Case{"OneCharacter", "x", true},
                       Case{"XmlSpecials", "Li & <Si> \"'", true},
                       Case{"SpacesAtBothEnds", "  李四  ", true},
+                      Case{"CouldBeginAKeyButDoesNot", "李o", true},
                       Case{"Empty", "", false}, Case{"Tab", "李\t四", false},
                       Case{"LineFeed", "李\n四", false}, Case{"CarriageReturn", "李\r四", false},
                       Case{"OnlyTheKeysCharacters", "oo", false},
@@ -92,7 +94,7 @@ TEST(PlacePlan, KeysHoldingTheStandInsCharactersAreNeverPlanned)
     const PlacePlan plan(source, 0, record.shared_keys());
     EXPECT_FALSE(plan.usable());
     std::string out;
-    EXPECT_FALSE(plan.fill(record, [](const std::string&) {}, out));
+    EXPECT_FALSE(plan.fill(PlanValues(record), [](const std::string&) {}, out));
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
     usable_ = slots_expected == slots_.size();
 }
 
-bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::string& out) const
+bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::string& out,
+                     std::vector<std::size_t>& ends) const
 {
     if (!usable_) {
         return false;
@@ -276,11 +277,9 @@ bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::strin
     for (const Step& taken : steps_) {
         trace(trace_line(record.key(taken.key), record.value(taken.key)));
     }
-    out.clear();
-    out.append(pieces_.front());
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-        append_escaped(out, record.value(slots_[slot]));
-        out.append(pieces_[slot + 1]);
+    for (const std::size_t key : slots_) {
+        append_escaped(out, record.value(key));
+        ends.push_back(out.size());
     }
     return true;
 }

@@ -50,10 +50,15 @@ public:
     // Whether records can fill the place from the plan at all.
     bool usable() const { return usable_; }
 
+    // The place printed with the stand-ins cut out: the values go between these pieces.
+    const std::vector<std::string>& pieces() const { return pieces_; }
+
     // When the record of `values` (whose keys are the plan's) fills the place from the plan:
-    // writes its trace lines to `trace`, sets `out` to the place's new printed text and returns
-    // true. Otherwise returns false and has written nothing.
-    bool fill(const PlanValues& values, const LineSink& trace, std::string& out) const;
+    // writes its trace lines to `trace`, appends to `out` the value going after each piece but
+    // the last, as printed, with the end of each in `ends`, and returns true. Otherwise returns
+    // false and has written nothing.
+    bool fill(const PlanValues& values, const LineSink& trace, std::string& out,
+              std::vector<std::size_t>& ends) const;
 
 private:
     // One key taken by the place, in the order taken.
@@ -68,8 +73,7 @@ private:
 
     PreparedTemplate::Place where_;
     std::vector<Step> steps_;
-    // The printed place with the stand-ins cut out: pieces_[0], value of slots_[0],
-    // pieces_[1], ... The slots hold key indices.
+    // The printed place is pieces_[0], the value of key slots_[0], pieces_[1], ...
     std::vector<std::string> pieces_;
     std::vector<std::size_t> slots_;
     bool usable_ = false;

@@ -2,7 +2,6 @@
 
 #include "formats/file_system.h"
 #include "merge/check_and_change.h"
-#include "texts/texts.h"
 
 namespace quorvane {
 
@@ -23,10 +22,10 @@ void TemplateCache::read(const std::string& path)
         return;
     }
     prepared_.reset();
-    screened_keys_.reset();
+    spliced_.reset();
     path_ = path;
     bytes_ = std::move(bytes);
-    prepared_ = std::make_unique<PreparedTemplate>(bytes_, path_);
+    prepared_ = std::make_shared<const PreparedTemplate>(bytes_, path_);
 }
 
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
@@ -36,49 +35,10 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
         check_and_change(document, record, trace);
         return FilledDocument(std::move(document));
     }
-
-    const auto& places = prepared_->places();
-    if (screened_keys_ != record.shared_keys()) {
-        // A place in which no key occurs stays as it is: a key can only come to occur there
-        // through the replacement of another.
-        screened_keys_ = record.shared_keys();
-        screened_places_.clear();
-        plans_.clear();
-        for (std::size_t place = 0; place < places.size(); ++place) {
-            if (screened_keys_->any_occurs(places[place].text)) {
-                screened_places_.push_back(place);
-                plans_.emplace_back(*prepared_, place, screened_keys_);
-            }
-        }
+    if (!spliced_ || spliced_->keys() != record.shared_keys()) {
+        spliced_ = SplicedTemplate::make(prepared_, record.shared_keys());
     }
-
-    TemplateCopy copy(*prepared_);
-    std::size_t tables_scanned = 0;
-    const auto scan_tables_up_to = [&](std::size_t table_number) {
-        while (tables_scanned < table_number) {
-            trace(texts::table_scan_line(++tables_scanned));
-        }
-    };
-    const PlanValues values(record);
-    std::string planned;
-    for (std::size_t screened = 0; screened < screened_places_.size(); ++screened) {
-        const std::size_t place = screened_places_[screened];
-        const PreparedTemplate::Place& where = places[place];
-        if (where.kind == PreparedTemplate::PlaceKind::cell) {
-            scan_tables_up_to(where.number);
-        }
-        if (plans_[screened].fill(values, trace, planned)) {
-            copy.put(place, std::move(planned));
-        } else if (where.kind == PreparedTemplate::PlaceKind::run) {
-            Run run = copy.run(place);
-            change_run(run, where.number, record, trace);
-        } else {
-            Cell cell = copy.cell(place);
-            change_cell(cell, where.number, record, trace);
-        }
-    }
-    scan_tables_up_to(prepared_->table_count());
-    return FilledDocument(std::move(copy));
+    return FilledDocument(spliced_->fill(record, trace));
 }
 
 }  // namespace quorvane

@@ -13,7 +13,7 @@
 #include "formats/docx/document.h"
 #include "formats/docx/prepared_template.h"
 #include "merge/line_sink.h"
-#include "merge/place_plan.h"
+#include "merge/spliced_template.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
@@ -21,7 +21,7 @@ namespace quorvane {
 // A filled-in copy of the template, ready to be saved.
 class FilledDocument {
 public:
-    explicit FilledDocument(TemplateCopy copy) : document_(std::move(copy)) {}
+    explicit FilledDocument(SplicedCopy copy) : document_(std::move(copy)) {}
     explicit FilledDocument(DocxDocument document) : document_(std::move(document)) {}
 
     // Saves all or nothing, as DocxDocument::save does.
@@ -30,7 +30,7 @@ public:
     std::string to_bytes() const;
 
 private:
-    std::variant<TemplateCopy, DocxDocument> document_;
+    std::variant<SplicedCopy, DocxDocument> document_;
 };
 
 class TemplateCache {
@@ -39,9 +39,8 @@ public:
     void read(const std::string& path);
 
     // check_and_change of `record` on the template last read, with the same trace lines and
-    // the same document: when the template is splicable, only the runs and cells in which some
-    // key occurs are filled, from their plans where the record allows, else on copies of them;
-    // otherwise on the template opened afresh.
+    // the same document: spliced when the template is splicable, else on the template opened
+    // afresh.
     FilledDocument fill(const ReplaceDict& record, const LineSink& trace);
 
     // Whether copies of the template last read are made by splicing.
@@ -50,12 +49,9 @@ public:
 private:
     std::string path_;
     std::string bytes_;
-    std::unique_ptr<PreparedTemplate> prepared_;
-    // The places in which some key of `screened_keys_` occurs, in visiting order, each with
-    // its plan.
-    ReplaceDict::Keys screened_keys_;
-    std::vector<std::size_t> screened_places_;
-    std::vector<PlacePlan> plans_;
+    std::shared_ptr<const PreparedTemplate> prepared_;
+    // For the keys of the last record filled.
+    std::shared_ptr<const SplicedTemplate> spliced_;
 };
 
 }  // namespace quorvane

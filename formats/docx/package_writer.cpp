@@ -104,16 +104,17 @@ DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
     }
 }
 
-std::string DocxPackageWriter::write(std::string_view main_part) const
+template <typename AddMain>
+std::string DocxPackageWriter::write_with(std::size_t main_size, AddMain&& add_main) const
 {
-    ZipWriter zip(name_, stored_bytes_ + main_part.size() / 2);
+    ZipWriter zip(name_, stored_bytes_ + main_size);
     for (const Part& part : parts_) {
         switch (part.kind) {
         case Part::Kind::Folder:
             zip.add_folder(part.name);
             break;
         case Part::Kind::Main:
-            zip.add_deflated(part.name, main_part, kMainPartDeflateLevel);
+            add_main(zip, part.name);
             break;
         case Part::Kind::Stored:
             zip.add_copied({part.name, part.method, part.crc32, part.size, part.bytes});
@@ -124,6 +125,21 @@ std::string DocxPackageWriter::write(std::string_view main_part) const
         }
     }
     return zip.finish();
+}
+
+std::string DocxPackageWriter::write(std::string_view main_part) const
+{
+    return write_with(main_part.size() / 2, [&](ZipWriter& zip, std::string_view name) {
+        zip.add_deflated(name, main_part, kMainPartDeflateLevel);
+    });
+}
+
+std::string DocxPackageWriter::write_deflated(const SkeletonDeflater::Deflated& main_part) const
+{
+    constexpr std::uint16_t kDeflated = 8;
+    return write_with(main_part.bytes.size(), [&](ZipWriter& zip, std::string_view name) {
+        zip.add_copied({name, kDeflated, main_part.crc32, main_part.size, main_part.bytes});
+    });
 }
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/docx/parts.h"
+#include "formats/package/skeleton_deflater.h"
 
 namespace quorvane {
 
@@ -26,8 +27,14 @@ public:
     // The package with `main_part` (already in its encoding) as the main part.
     // Throws Error when it cannot be built.
     std::string write(std::string_view main_part) const;
+    // The package with `main_part`, already deflated, as the main part.
+    std::string write_deflated(const SkeletonDeflater::Deflated& main_part) const;
 
 private:
+    // Writes every part, calling add_main(zip, name) for the main part.
+    template <typename AddMain>
+    std::string write_with(std::size_t main_size, AddMain&& add_main) const;
+
     struct Part {
         enum class Kind { Folder, Main, Stored, Fresh } kind;
         std::string name;

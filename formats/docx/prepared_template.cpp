@@ -8,7 +8,6 @@
 #include "formats/docx/package_writer.h"
 #include "formats/docx/parts.h"
 #include "formats/errors.h"
-#include "formats/file_system.h"
 
 namespace quorvane {
 namespace {
@@ -137,6 +136,14 @@ void PreparedTemplate::locate_places()
     can_splice_ = true;
 }
 
+std::string PreparedTemplate::package_with(const SkeletonDeflater::Deflated& main_part) const
+{
+    if (!can_splice_) {
+        throw std::logic_error("only a splicable template is written around a deflated main part");
+    }
+    return writer_->write_deflated(main_part);
+}
+
 TemplateCopy::TemplateCopy(const PreparedTemplate& source)
     : source_(&source), scratch_(std::make_unique<pugi::xml_document>())
 {
@@ -150,16 +157,13 @@ TemplateCopy::~TemplateCopy() = default;
 
 pugi::xml_node_struct* TemplateCopy::take(std::size_t place)
 {
-    for (const Changed& changed : changed_) {
-        if (changed.place == place) {
-            if (changed.node == nullptr) {
-                throw std::logic_error("a place given as text cannot be taken as elements");
-            }
-            return changed.node;
+    for (const auto& [taken, node] : taken_) {
+        if (taken == place) {
+            return node;
         }
     }
     pugi::xml_node copy = scratch_->append_copy(pugi::xml_node(source_->place_nodes_.at(place)));
-    changed_.push_back({place, copy.internal_object(), {}});
+    taken_.emplace_back(place, copy.internal_object());
     return copy.internal_object();
 }
 
@@ -175,64 +179,15 @@ Cell TemplateCopy::cell(std::size_t place)
 
 std::string TemplateCopy::printed(std::size_t place) const
 {
-    std::string text;
-    for (const Changed& changed : changed_) {
-        if (changed.place == place) {
-            if (changed.node == nullptr) {
-                return changed.text;
-            }
-            append_node_text(pugi::xml_node(changed.node), text);
+    for (const auto& [taken, node] : taken_) {
+        if (taken == place) {
+            std::string text;
+            append_node_text(pugi::xml_node(node), text);
             return text;
         }
     }
-    const auto [first, second] = source_->ranges_.at(place);
+    const auto [first, second] = source_->range(place);
     return source_->text_.substr(first, second - first);
-}
-
-void TemplateCopy::put(std::size_t place, std::string text)
-{
-    for (const Changed& changed : changed_) {
-        if (changed.place == place) {
-            throw std::logic_error("a place is given as text twice, or after it was taken");
-        }
-    }
-    if (place >= source_->ranges_.size()) {
-        throw std::out_of_range("no such place in the template");
-    }
-    changed_.push_back({place, nullptr, std::move(text)});
-}
-
-std::string TemplateCopy::to_bytes() const
-{
-    std::vector<const Changed*> changed;
-    changed.reserve(changed_.size());
-    for (const Changed& place : changed_) {
-        changed.push_back(&place);
-    }
-    std::sort(changed.begin(), changed.end(), [&](const Changed* a, const Changed* b) {
-        return source_->ranges_[a->place].first < source_->ranges_[b->place].first;
-    });
-    const std::string& text = source_->text_;
-    std::string main_part;
-    main_part.reserve(text.size() + text.size() / 8);
-    std::size_t copied = 0;
-    for (const Changed* place : changed) {
-        const auto [first, second] = source_->ranges_[place->place];
-        main_part.append(text, copied, first - copied);
-        if (place->node != nullptr) {
-            append_node_text(pugi::xml_node(place->node), main_part);
-        } else {
-            main_part.append(place->text);
-        }
-        copied = second;
-    }
-    main_part.append(text, copied);
-    return source_->writer_->write(main_part);
-}
-
-void TemplateCopy::save(const std::string& path) const
-{
-    write_file_atomically(path, to_bytes());
 }
 
 }  // namespace quorvane

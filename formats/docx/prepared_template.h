@@ -3,16 +3,16 @@
 //
 // The template's main part is parsed once and printed once, and every place is located in the
 // printed text. A copy takes each place it changes out of the template on its own, changes it
-// through the usual Run and Cell operations, prints it and splices it into the template's text
-// in place of the original. The copy is then what saving the template, opened and changed the
-// same way, would have written.
+// through the usual Run and Cell operations and prints it; put in place of the original in the
+// template's printed text, that gives what saving the template, opened and changed the same
+// way, would have written.
 //
-// The splice is guarded: the printed text must read back to itself, and each place printed on
-// its own must equal its range of the text. A template that fails the guard, or whose main part
-// is not UTF-8, is not splicable, and its copies must be made by opening it afresh.
+// This is guarded: the printed text must read back to itself, and each place printed on its
+// own must equal its range of the text. A template that fails the guard, or whose main part is
+// not UTF-8, is not splicable, and its copies must be made by opening it afresh.
 //
-// One template and its copies belong to one thread at a time; a copy must not outlive its
-// template.
+// A template may be read from several threads at once; a copy belongs to one thread at a time
+// and must not outlive its template.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formats/docx/document.h"
+#include "formats/package/skeleton_deflater.h"
 
 namespace pugi {
 class xml_document;
@@ -55,6 +56,13 @@ public:
     const std::vector<Place>& places() const { return places_; }
     std::size_t table_count() const { return table_count_; }
 
+    // The printed main part, and the range [first, second) of place `place` in it.
+    const std::string& printed() const { return text_; }
+    std::pair<std::size_t, std::size_t> range(std::size_t place) const { return ranges_.at(place); }
+    // The package with `main_part`, already deflated, as its main part. The template must be
+    // splicable. Throws Error when the package cannot be built.
+    std::string package_with(const SkeletonDeflater::Deflated& main_part) const;
+
 private:
     friend class TemplateCopy;
 
@@ -71,7 +79,7 @@ private:
     bool can_splice_ = false;
 };
 
-// A filled-in copy of a splicable template.
+// Copies of places of a splicable template, to change.
 class TemplateCopy {
 public:
     // `source` must be splicable: std::logic_error otherwise.
@@ -83,30 +91,16 @@ public:
     // the same place again gives the same copy.
     Run run(std::size_t place);
     Cell cell(std::size_t place);
-    // The copy's own run or cell at `place` as the main part prints it.
+    // The place as the copy has it, as the main part prints it.
     std::string printed(std::size_t place) const;
-    // Makes `text` what the copy prints for the place at `place`, which must not be taken as a
-    // run or cell.
-    void put(std::size_t place, std::string text);
-
-    // The whole package, as DocxDocument::to_bytes gives it.
-    std::string to_bytes() const;
-    // Saves to `path` all or nothing, as DocxDocument::save does.
-    void save(const std::string& path) const;
 
 private:
-    // A place the copy changes: taken as elements, or given as printed text.
-    struct Changed {
-        std::size_t place;
-        pugi::xml_node_struct* node;
-        std::string text;
-    };
-
     pugi::xml_node_struct* take(std::size_t place);
 
     const PreparedTemplate* source_;
     std::unique_ptr<pugi::xml_document> scratch_;
-    std::vector<Changed> changed_;
+    // The places taken, by index, with their copies.
+    std::vector<std::pair<std::size_t, pugi::xml_node_struct*>> taken_;
 };
 
 }  // namespace quorvane

@@ -46,14 +46,22 @@ TEST_P(PlacePlanValues, FillLikeChangingTheElementsOrNotAtAll)
         const PlacePlan plan(source, place, record.shared_keys());
         ASSERT_TRUE(plan.usable());
         std::vector<std::string> planned_trace;
-        std::string planned;
+        std::string values;
+        std::vector<std::size_t> ends;
         const bool filled = plan.fill(
             PlanValues(record), [&](const std::string& line) { planned_trace.push_back(line); },
-            planned);
+            values, ends);
         EXPECT_EQ(filled, GetParam().from_plan) << "place " << place;
         if (!filled) {
             EXPECT_TRUE(planned_trace.empty());
+            EXPECT_TRUE(values.empty() && ends.empty());
             continue;
+        }
+        ASSERT_EQ(ends.size() + 1, plan.pieces().size());
+        std::string planned = plan.pieces().front();
+        for (std::size_t slot = 0; slot < ends.size(); ++slot) {
+            planned += values.substr(slot == 0 ? 0 : ends[slot - 1], ends[slot] - (slot == 0 ? 0 : ends[slot - 1]));
+            planned += plan.pieces()[slot + 1];
         }
 
         TemplateCopy copy(source);
@@ -93,8 +101,9 @@ TEST(PlacePlan, KeysHoldingTheStandInsCharactersAreNeverPlanned)
     const ReplaceDict record = ReplaceDict::from_pairs({{"\xEE\x80\x80", "李四"}});
     const PlacePlan plan(source, 0, record.shared_keys());
     EXPECT_FALSE(plan.usable());
-    std::string out;
-    EXPECT_FALSE(plan.fill(PlanValues(record), [](const std::string&) {}, out));
+    std::string values;
+    std::vector<std::size_t> ends;
+    EXPECT_FALSE(plan.fill(PlanValues(record), [](const std::string&) {}, values, ends));
 }
 
 }  // namespace

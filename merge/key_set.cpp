@@ -34,7 +34,7 @@ std::vector<std::string> spelt_backwards(std::vector<std::string> keys)
 KeySet::KeySet() : KeySet(std::vector<std::string>{}) {}
 
 KeySet::KeySet(std::vector<std::string> keys)
-    : keys_(std::move(keys)), forward_(keys_), backward_(spelt_backwards(keys_))
+    : keys_(std::move(keys)), forward_(keys_), backward_(spelt_backwards(keys_)), interiors_(keys_)
 {
 }
 
@@ -173,9 +173,89 @@ bool KeySet::may_meet_a_key(std::string_view text) const
     if (backward_state != 0) {
         return true;
     }
-    return std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
-        return key.size() > text.size() + 1 &&
-               std::string_view(key).substr(1, key.size() - 2).find(text) != std::string_view::npos;
-    });
+    return interiors_.hold(text);
+}
+
+KeySet::Interiors::Interiors(const std::vector<std::string>& keys) : states_(1)
+{
+    for (const std::string& key : keys) {
+        if (key.size() < 3) {
+            continue;
+        }
+        std::uint32_t last = 0;
+        for (std::size_t at = 1; at + 1 < key.size(); ++at) {
+            last = extend(last, static_cast<unsigned char>(key[at]));
+        }
+    }
+}
+
+std::uint32_t KeySet::Interiors::next(std::uint32_t state, unsigned char byte) const
+{
+    for (const auto& [edge, target] : states_[state].next) {
+        if (edge == byte) {
+            return target;
+        }
+    }
+    return kNone;
+}
+
+void KeySet::Interiors::set_next(std::uint32_t state, unsigned char byte, std::uint32_t target)
+{
+    for (auto& [edge, old_target] : states_[state].next) {
+        if (edge == byte) {
+            old_target = target;
+            return;
+        }
+    }
+    states_[state].next.emplace_back(byte, target);
+}
+
+// Makes a copy of `target`, reached from `from` by `byte`, that holds only the texts one
+// longer than `from`'s, and sends to it every state down `from`'s links that went to `target`.
+std::uint32_t KeySet::Interiors::split(std::uint32_t from, unsigned char byte, std::uint32_t target)
+{
+    const auto copy = static_cast<std::uint32_t>(states_.size());
+    State copied = states_[target];
+    copied.length = states_[from].length + 1;
+    states_.push_back(std::move(copied));
+    states_[target].link = copy;
+    for (std::uint32_t state = from; state != kNone && next(state, byte) == target;
+         state = states_[state].link) {
+        set_next(state, byte, copy);
+    }
+    return copy;
+}
+
+std::uint32_t KeySet::Interiors::extend(std::uint32_t last, unsigned char byte)
+{
+    if (const std::uint32_t known = next(last, byte); known != kNone) {
+        // The text so far, one byte longer, was seen in an earlier key.
+        return states_[known].length == states_[last].length + 1 ? known : split(last, byte, known);
+    }
+    const auto added = static_cast<std::uint32_t>(states_.size());
+    states_.push_back({states_[last].length + 1, 0, {}});
+    std::uint32_t state = last;
+    for (; state != kNone && next(state, byte) == kNone; state = states_[state].link) {
+        set_next(state, byte, added);
+    }
+    if (state != kNone) {
+        const std::uint32_t target = next(state, byte);
+        states_[added].link = states_[target].length == states_[state].length + 1
+                                  ? target
+                                  : split(state, byte, target);
+    }
+    return added;
+}
+
+bool KeySet::Interiors::hold(std::string_view text) const
+{
+    std::uint32_t state = 0;
+    for (const char c : text) {
+        state = next(state, static_cast<unsigned char>(c));
+        if (state == kNone) {
+            return false;
+        }
+    }
+    return true;
 }
 }  // namespace quorvane

@@ -1,11 +1,13 @@
-// The keys of one replacement table, shared by all its records, and a matcher that finds
-// which of them occur in a text in one pass over it, however many keys there are. Immutable once built: any thread may read it.
+// The keys of one replacement table, shared by all its records, and matchers that tell in
+// one pass over a text which keys occur in it, or whether it may be part of an occurrence,
+// however many keys there are. Immutable once built: any thread may read it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -61,12 +63,35 @@ private:
         std::vector<Edge> edges_;
         std::uint32_t root_next_[256] = {};
     };
+    // Every text that stands inside a key with more of the key on both sides (a suffix
+    // automaton of the keys without their first and last bytes).
+    class Interiors {
+    public:
+        explicit Interiors(const std::vector<std::string>& keys);
+        bool hold(std::string_view text) const;
+
+    private:
+        struct State {
+            std::uint32_t length = 0;
+            std::uint32_t link = kNone;
+            std::vector<std::pair<unsigned char, std::uint32_t>> next;
+        };
+
+        std::uint32_t next(std::uint32_t state, unsigned char byte) const;
+        void set_next(std::uint32_t state, unsigned char byte, std::uint32_t target);
+        std::uint32_t split(std::uint32_t from, unsigned char byte, std::uint32_t target);
+        std::uint32_t extend(std::uint32_t last, unsigned char byte);
+
+        std::vector<State> states_;
+    };
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
     std::vector<std::string> keys_;
     Automaton forward_;
     // The keys spelt backwards.
     Automaton backward_;
+    Interiors interiors_;
 };
 
 }  // namespace quorvane

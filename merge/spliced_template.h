@@ -5,7 +5,8 @@
 // template's printed text, the same in every copy. The main part of a copy is deflated around
 // that shared text (SkeletonDeflater), whose repeats are found once for all the copies.
 //
-// A spliced template may fill copies on any thread; a copy belongs to one thread at a time.
+// A spliced template and its copies belong to one thread at a time; a copy keeps its spliced
+// template, and that its template, alive.
 #pragma once
 
 #include <cstddef>

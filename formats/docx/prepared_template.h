@@ -11,8 +11,8 @@
 // own must equal its range of the text. A template that fails the guard, or whose main part is
 // not UTF-8, is not splicable, and its copies must be made by opening it afresh.
 //
-// A template may be read from several threads at once; a copy belongs to one thread at a time
-// and must not outlive its template.
+// One template and its copies belong to one thread at a time; a copy must not outlive its
+// template.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,10 @@ namespace {
 constexpr std::size_t kWindow = 32768;
 constexpr std::uint32_t kMinMatch = 3;
 constexpr std::uint32_t kMaxMatch = 258;
-// How many earlier places with the same three bytes are tried for the longest repeat.
+// How many earlier places with the same three bytes are tried for the longest repeat, and the
+// length at which a repeat is taken without looking for a longer one.
 constexpr int kMaxCandidates = 48;
+constexpr std::uint32_t kLongEnough = 128;
 constexpr unsigned kHashBits = 15;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
@@ -234,7 +236,7 @@ void SkeletonDeflater::find_matches()
                         best_length = length;
                         best_source = candidate;
                         best_piece = source_piece;
-                        if (length == limit) {
+                        if (length == limit || length >= kLongEnough) {
                             break;
                         }
                     }

@@ -35,6 +35,9 @@ std::string_view fixed_text(const CellValue& cell, std::string& number)
     return {};
 }
 
+// The spans of a record whose values are all empty: none.
+constexpr std::span<const ReplaceDict::Span> kAllEmpty;
+
 bool is_text(const CellValue& cell)
 {
     return cell.kind == CellKind::Text || cell.kind == CellKind::Error;
@@ -84,7 +87,7 @@ void RecordsBuilder::add(const SheetCell& cell)
         // Rows without a value in between are records too, all of empty values.
         for (std::uint32_t blank = std::max(open_row_ + 1, 1u); keeps_records() && blank < row;
              ++blank) {
-            records_.emplace_back(keys_, nullptr, std::string(), std::vector<ReplaceDict::Span>());
+            records_.emplace_back(keys_, nullptr, std::string_view(), kAllEmpty);
         }
         open_row_ = row;
     }
@@ -199,7 +202,7 @@ void RecordsBuilder::close_row()
     }
     if (keeps_records()) {
         if (!row_has_values_) {
-            records_.emplace_back(keys_, nullptr, std::string(), std::vector<ReplaceDict::Span>());
+            records_.emplace_back(keys_, nullptr, std::string_view(), kAllEmpty);
         } else if (row_uses_shared_) {
             records_.emplace_back(keys_, shared_text_, own_, spans_);
         } else {

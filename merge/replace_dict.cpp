@@ -12,31 +12,63 @@ ReplaceDict::ReplaceDict() : keys_(std::make_shared<const KeySet>()) {}
 ReplaceDict::ReplaceDict(Keys keys, const std::vector<std::string>& values) : keys_(std::move(keys))
 {
     assert(keys_ && keys_->size() == values.size());
-    std::size_t length = 0;
+    std::string own;
+    std::vector<Span> spans;
     for (const std::string& value : values) {
-        length += value.size();
+        if (own.size() + value.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::length_error("a record's values pass 4 GiB");
+        }
+        spans.push_back({static_cast<std::uint32_t>(own.size()),
+                         static_cast<std::uint32_t>(value.size())});
+        own += value;
     }
-    if (length > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("a record's values pass 4 GiB");
+    *this = ReplaceDict(keys_, nullptr, own, spans);
+}
+
+ReplaceDict::ReplaceDict(Keys keys, SharedText shared, std::string_view own,
+                         std::span<const Span> spans)
+    : keys_(std::move(keys)), shared_(std::move(shared))
+{
+    assert(keys_ && (spans.empty() || spans.size() == keys_->size()));
+    if (spans.empty()) {
+        return;
     }
-    own_.reserve(length);
-    spans_.reserve(values.size());
-    for (const std::string& value : values) {
-        spans_.push_back({static_cast<std::uint32_t>(own_.size()),
-                          static_cast<std::uint32_t>(value.size())});
-        own_ += value;
+    const std::size_t spans_bytes = spans.size() * sizeof(Span);
+    block_ = std::make_unique_for_overwrite<char[]>(spans_bytes + own.size());
+    std::memcpy(block_.get(), spans.data(), spans_bytes);
+    std::memcpy(block_.get() + spans_bytes, own.data(), own.size());
+}
+
+ReplaceDict::ReplaceDict(const ReplaceDict& other) : keys_(other.keys_), shared_(other.shared_)
+{
+    if (other.block_) {
+        const std::size_t size = other.block_size();
+        block_ = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(block_.get(), other.block_.get(), size);
     }
 }
 
-ReplaceDict::ReplaceDict(Keys keys, SharedText shared, std::string own, std::vector<Span> spans)
-    : keys_(std::move(keys)), shared_(std::move(shared)), own_(std::move(own)), spans_(std::move(spans))
+ReplaceDict& ReplaceDict::operator=(const ReplaceDict& other)
 {
-    assert(keys_ && (spans_.empty() || spans_.size() == keys_->size()));
-    assert(std::all_of(spans_.begin(), spans_.end(), [&](const Span& span) {
-        const std::size_t shared_size = shared_ ? shared_->size() : 0;
-        return span.offset < shared_size ? span.offset + std::size_t{span.size} <= shared_size
-                                         : span.offset + std::size_t{span.size} <= shared_size + own_.size();
-    }));
+    if (this != &other) {
+        *this = ReplaceDict(other);
+    }
+    return *this;
+}
+
+// The own text ends where its last value ends.
+std::size_t ReplaceDict::block_size() const
+{
+    const std::size_t shared_size = shared_ ? shared_->size() : 0;
+    std::size_t own_size = 0;
+    for (std::size_t index = 0; index < size(); ++index) {
+        Span span;
+        std::memcpy(&span, block_.get() + index * sizeof(Span), sizeof(Span));
+        if (span.offset >= shared_size) {
+            own_size = std::max<std::size_t>(own_size, span.offset - shared_size + span.size);
+        }
+    }
+    return size() * sizeof(Span) + own_size;
 }
 
 ReplaceDict ReplaceDict::from_pairs(const std::vector<std::pair<std::string, std::string>>& pairs)

@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +39,12 @@ public:
     ReplaceDict(Keys keys, const std::vector<std::string>& values);
     // One span per key, in the same order, into `shared` (may be null) and then `own`; no spans
     // at all make every value empty.
-    ReplaceDict(Keys keys, SharedText shared, std::string own, std::vector<Span> spans);
+    ReplaceDict(Keys keys, SharedText shared, std::string_view own, std::span<const Span> spans);
+
+    ReplaceDict(const ReplaceDict& other);
+    ReplaceDict& operator=(const ReplaceDict& other);
+    ReplaceDict(ReplaceDict&&) noexcept = default;
+    ReplaceDict& operator=(ReplaceDict&&) noexcept = default;
 
     // Builds a record from pairs as a spreadsheet row would: a key seen again keeps its first
     // place and takes the later value.
@@ -47,15 +54,16 @@ public:
     const std::string& key(std::size_t index) const { return (*keys_)[index]; }
     std::string_view value(std::size_t index) const
     {
-        if (spans_.empty()) {
+        if (!block_) {
             return {};
         }
-        const Span span = spans_[index];
+        Span span;
+        std::memcpy(&span, block_.get() + index * sizeof(Span), sizeof(Span));
         const std::size_t shared_size = shared_ ? shared_->size() : 0;
         if (span.offset < shared_size) {
             return std::string_view(*shared_).substr(span.offset, span.size);
         }
-        return std::string_view(own_).substr(span.offset - shared_size, span.size);
+        return {own_text() + (span.offset - shared_size), span.size};
     }
     const KeySet& keys() const { return *keys_; }
     const Keys& shared_keys() const { return keys_; }
@@ -64,10 +72,14 @@ public:
     std::optional<std::string_view> find(std::string_view key) const;
 
 private:
+    const char* own_text() const { return block_.get() + size() * sizeof(Span); }
+    std::size_t block_size() const;
+
     Keys keys_;
     SharedText shared_;
-    std::string own_;
-    std::vector<Span> spans_;
+    // The spans, one per key, and then the own text: one allocation a record, so that a table
+    // of many rows pays one small object and one block a row. Null when every value is empty.
+    std::unique_ptr<char[]> block_;
 };
 
 // replace_dict_list: every record of one table, in row order.

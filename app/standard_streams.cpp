@@ -6,29 +6,53 @@
 namespace quorvane {
 namespace {
 
-void write_line(std::FILE* stream, const std::string& line)
+std::mutex& streams_mutex()
 {
     static std::mutex mutex;
-    const std::string text = line + "\n";
-    const std::lock_guard lock(mutex);
+    return mutex;
+}
+
+// Called with the lock held. Never with a null stream: that would flush every stream.
+void flush_held(std::FILE* stream)
+{
+    if (stream != nullptr) {
+        std::fflush(stream);
+    }
+}
+
+// Called with the lock held.
+void write_line(std::FILE* stream, const std::string& line)
+{
     if (stream == nullptr) {
         return;
     }
     // A failed write (no console, a closed pipe) is dropped: the lines are only diagnostics.
+    const std::string text = line + "\n";
     std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
 }
 
 }  // namespace
 
 void write_stdout_line(const std::string& line)
 {
+    const std::lock_guard lock(streams_mutex());
     write_line(stdout, line);
+}
+
+void flush_stdout()
+{
+    const std::lock_guard lock(streams_mutex());
+    flush_held(stdout);
 }
 
 void write_stderr_line(const std::string& line)
 {
+    const std::lock_guard lock(streams_mutex());
+    // The diagnostic lines written before it go out first, so that the two streams keep
+    // their order where they meet (one terminal, one file).
+    flush_held(stdout);
     write_line(stderr, line);
+    flush_held(stderr);
 }
 
 }  // namespace quorvane

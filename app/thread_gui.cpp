@@ -9,7 +9,8 @@
 namespace quorvane {
 namespace {
 
-// The edge of every background task: nothing may escape a thread, or the process ends.
+// The edge of every background task: nothing may escape a thread, or the process ends. The
+// task's diagnostic lines are all out once it has ended, however it ended.
 void run_guarded(const Command& func)
 {
     try {
@@ -19,6 +20,7 @@ void run_guarded(const Command& func)
     } catch (...) {
         write_stderr_line("unknown failure in a background task");
     }
+    flush_stdout();
 }
 
 }  // namespace

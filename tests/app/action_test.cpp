@@ -23,6 +23,7 @@
 #endif
 
 #include "app/action.h"
+#include "app/standard_streams.h"
 #include "app/thread_gui.h"
 #include "formats/errors.h"
 #include "off_thread.h"
@@ -254,6 +255,58 @@ private slots:
         close(saved);
         QVERIFY(!run_off_window_thread([&] { action_->show_info("still here"); }));
         QCOMPARE(log(), kInitialLog + "#still here\n");
+#endif
+    }
+
+    // Standard output into a file holds its lines back; they are out, in order with the
+    // failure descriptions, once their task has ended.
+    void diagnosticLinesAreOutWhenTheirTaskEnds()
+    {
+#ifdef _WIN32
+        QSKIP("the streams are redirected with POSIX descriptors");
+#else
+        quorvane::testing::TempDir folder;
+        const std::string capture = folder.file("streams.txt");
+        const auto captured = [&] { return quorvane::testing::read_binary_file(capture); };
+        const std::string first_task = "第一行\n第二行\nD:/无此文件.docx: no such file\n";
+        const std::string second_task = "第三行\n";
+        std::string after_first;
+        std::string after_second;
+        bool redirected = false;
+        {
+            // Both streams into one file, as `2>&1` does; put back before anything is checked.
+            struct Redirection {
+                int saved_stdout = dup(fileno(stdout));
+                int saved_stderr = dup(fileno(stderr));
+                ~Redirection()
+                {
+                    std::fflush(stdout);
+                    dup2(saved_stdout, fileno(stdout));
+                    dup2(saved_stderr, fileno(stderr));
+                    close(saved_stdout);
+                    close(saved_stderr);
+                }
+            };
+            std::fflush(stdout);
+            std::fflush(stderr);
+            const Redirection redirection;
+            redirected = std::freopen(capture.c_str(), "w", stdout) != nullptr &&
+                         dup2(fileno(stdout), fileno(stderr)) != -1;
+            quorvane::thread_gui([] {
+                quorvane::write_stdout_line("第一行");
+                quorvane::write_stdout_line("第二行");
+                throw quorvane::FileNotFoundError("D:/无此文件.docx: no such file");
+            });
+            QTest::qWaitFor([&] { return captured() == first_task; });
+            after_first = captured();
+            quorvane::thread_gui([] { quorvane::write_stdout_line("第三行"); });
+            QTest::qWaitFor([&] { return captured() == first_task + second_task; });
+            after_second = captured();
+        }
+        QVERIFY(redirected);
+        QCOMPARE(QString::fromStdString(after_first), QString::fromStdString(first_task));
+        QCOMPARE(QString::fromStdString(after_second),
+                 QString::fromStdString(first_task + second_task));
 #endif
     }
 };

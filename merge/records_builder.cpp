@@ -4,6 +4,7 @@
 #include <cassert>
 #include <limits>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "formats/package/limits.h"
@@ -18,7 +19,8 @@ namespace {
 // the sheet part that holds it) with 32-bit offsets.
 static_assert(2 * kMaxPartBytes < std::numeric_limits<std::uint32_t>::max());
 
-std::string_view fixed_text(const CellValue& cell, std::string& number)
+// A cell's text as a record holds it; a number's text is made in `number`.
+std::string_view cell_text(const CellValue& cell, std::string& number)
 {
     switch (cell.kind) {
     case CellKind::Text:
@@ -133,7 +135,7 @@ void RecordsBuilder::take_header_cell(const SheetCell& cell)
         }
     }
     std::string number;
-    header_.emplace_back(cell.position.column, std::string(fixed_text(cell.value, number)));
+    header_.emplace_back(cell.position.column, std::string(cell_text(cell.value, number)));
 }
 
 // Where each column's value goes in a record: the index of its key, or nothing. A column
@@ -183,7 +185,7 @@ void RecordsBuilder::take_value(const SheetCell& cell, std::size_t slot)
         row_uses_shared_ = true;
     } else {
         std::string number;
-        const std::string_view text = fixed_text(cell.value, number);
+        const std::string_view text = cell_text(cell.value, number);
         span.offset = static_cast<std::uint32_t>(shared_size + own_.size());
         span.size = static_cast<std::uint32_t>(text.size());
         own_ += text;

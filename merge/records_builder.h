@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/xlsx/sheet.h"
@@ -38,8 +39,6 @@ public:
     ReplaceDictList finish() &&;
 
 private:
-    struct KeyLayout;
-
     void take_header_cell(const SheetCell& cell);
     void lay_out_keys();
     void take_value(const SheetCell& cell, std::size_t slot);

@@ -1,7 +1,7 @@
 // An .xlsx workbook opened for reading: it finds a sheet by its exact name and reads that
-// sheet's cell values whole. Failures are typed (formats/errors.h) and name the file:
-// FileNotFoundError, FileAccessError, NotAPackageError, DamagedPackageError (naming the part)
-// and SheetNotFoundError (quoting the name).
+// sheet's cell values, whole or cell by cell. Failures are typed (formats/errors.h) and name
+// the file: FileNotFoundError, FileAccessError, NotAPackageError, DamagedPackageError (naming
+// the part) and SheetNotFoundError (quoting the name).
 //
 // XML is read without document type processing: no entity is expanded and nothing outside the
 // package is ever loaded. One workbook belongs to one thread at a time; the sheets it returns

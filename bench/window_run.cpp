@@ -1,8 +1,10 @@
 // A batch run made through the window, as a user makes it: the two path fields set, "开始"
 // pressed, and the event loop served until the last progress line is in the log panel.
-// Prints to standard error, as "window_run: SECONDS MILLISECONDS", the run's time and the
-// longest time the event loop went without serving a timer (standard output carries the
-// run's diagnostic lines).
+// Prints to standard error, as "window_run: SECONDS MILLISECONDS MILLISECONDS", the run's
+// time, the longest time the event loop went without serving a timer, and the longest the
+// window's thread spent on any one event (standard output carries the run's diagnostic
+// lines). A long wait with short events means the window's thread was kept off the
+// processor, not busy.
 //
 //   QT_QPA_PLATFORM=offscreen window_run TEMPLATE.docx TABLE.xlsx RECORDS
 #include <algorithm>
@@ -16,9 +18,41 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include "app/action.h"
+
+namespace {
+
+// Times every event it hands out on the window's thread, nested ones as part of the outer.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != thread()) {
+            return QApplication::notify(receiver, event);
+        }
+        QElapsedTimer taken;
+        taken.start();
+        ++nesting_;
+        const bool handled = QApplication::notify(receiver, event);
+        --nesting_;
+        if (nesting_ == 0) {
+            longest_event = std::max(longest_event, taken.elapsed());
+        }
+        return handled;
+    }
+
+    qint64 longest_event = 0;
+
+private:
+    int nesting_ = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,7 +60,7 @@ int main(int argc, char** argv)
         std::fputs("usage: window_run TEMPLATE.docx TABLE.xlsx RECORDS\n", stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     auto* root = new QMainWindow;
     quorvane::Action action(root);
     root->show();
@@ -46,8 +80,9 @@ int main(int argc, char** argv)
         longest_stall = std::max(longest_stall, since_last_tick.restart());
         if (action.gui.info_window->blockCount() >= expected_blocks) {
             const double seconds = static_cast<double>(run_time.nsecsElapsed()) / 1e9;
-            std::fprintf(stderr, "window_run: %.3f %lld\n", seconds,
-                         static_cast<long long>(longest_stall));
+            std::fprintf(stderr, "window_run: %.3f %lld %lld\n", seconds,
+                         static_cast<long long>(longest_stall),
+                         static_cast<long long>(app.longest_event));
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -55,6 +90,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, [&] {
         run_time.start();
         since_last_tick.start();
+        app.longest_event = 0;
         tick.start();
         action.gui.Button_Serch->click();
     });

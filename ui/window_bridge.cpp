@@ -1,5 +1,6 @@
 #include "ui/window_bridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,6 +11,11 @@
 
 namespace quorvane {
 namespace {
+
+// How long a thread keeps looking for the other's next step before it sleeps, and how long
+// the window's thread serves calls before it goes back to its event loop.
+constexpr std::chrono::microseconds kLookingTime(300);
+constexpr std::chrono::milliseconds kServingTime(5);
 
 // Its signal carries no data: the call to run is taken from the bridge's queue under the
 // bridge's lock, so everything a waiting thread hands to the window's thread passes through
@@ -37,8 +43,13 @@ struct WindowBridge::State {
     bool gone = false;
     std::thread::id window_thread;
     Doorbell* doorbell = nullptr;
-    // Calls not started yet, oldest first. Each ring starts the oldest.
+    // Calls not started yet, oldest first.
     std::deque<Request*> waiting;
+    // A ring is posted and not yet answered; the window's thread is looking for calls. A call
+    // rings only when neither holds, so every waiting call is either seen by the looking
+    // thread or has a ring on its way.
+    bool ring_pending = false;
+    bool serving = false;
 };
 
 void WindowBridge::end(State& state)
@@ -51,27 +62,72 @@ void WindowBridge::end(State& state)
     state.changed.notify_all();
 }
 
-// On the window's thread.
+// On the window's thread. A thread that makes one call usually makes the next soon after (a
+// batch run logs two lines a document), and waking a sleeping thread costs more than such a
+// call. So after a call the window's thread keeps looking for the next one for a short while,
+// and a calling thread looks for its result for a short while, before either sleeps; the
+// window's thread goes back to its event loop at least once per serving time.
 void WindowBridge::run_oldest(State& state)
 {
-    Request* request = nullptr;
+    using Clock = std::chrono::steady_clock;
     {
         const std::lock_guard lock(state.mutex);
-        if (state.gone || state.waiting.empty()) {
+        state.ring_pending = false;
+        if (state.gone) {
             return;
         }
-        request = state.waiting.front();
-        state.waiting.pop_front();
-        request->started = true;
+        state.serving = true;
     }
-    // The lock is not held while the operation runs, since it may spin a nested event loop
-    // that runs further calls.
-    request->operation();
-    {
-        const std::lock_guard lock(state.mutex);
-        request->done = true;
+    const auto serving_until = Clock::now() + kServingTime;
+    bool served = false;
+    Clock::time_point looking_until;
+    for (;;) {
+        Request* request = nullptr;
+        {
+            const std::lock_guard lock(state.mutex);
+            if (state.gone) {
+                state.serving = false;
+                return;
+            }
+            const auto now = Clock::now();
+            if (!state.waiting.empty() && now < serving_until) {
+                request = state.waiting.front();
+                state.waiting.pop_front();
+                request->started = true;
+                // Calls made while the operation runs ring, since it may spin a nested event
+                // loop that must run them.
+                state.serving = false;
+            } else if (served && now < looking_until && now < serving_until) {
+                state.serving = true;
+            } else {
+                state.serving = false;
+                if (!state.waiting.empty() && !state.ring_pending) {
+                    // Back to the event loop, then on with the calls still waiting.
+                    state.ring_pending = true;
+                    emit state.doorbell->rung();
+                }
+                return;
+            }
+        }
+        if (request == nullptr) {
+            std::this_thread::yield();
+            continue;
+        }
+        // The lock is not held while the operation runs, since it may spin a nested event loop
+        // that runs further calls.
+        request->operation();
+        {
+            const std::lock_guard lock(state.mutex);
+            request->done = true;
+        }
+        state.changed.notify_all();
+        // What the operation posted (a view to bring up to date, say) is handled before the
+        // next call, as the event loop would, while the calling thread goes on. Calls made
+        // meanwhile ring, as a posted event may spin a nested event loop.
+        QCoreApplication::sendPostedEvents();
+        served = true;
+        looking_until = Clock::now() + kLookingTime;
     }
-    state.changed.notify_all();
 }
 
 WindowBridge::WindowBridge(QObject* window) : state_(std::make_shared<State>())
@@ -125,10 +181,20 @@ bool WindowBridge::run(std::function<void()> operation) const
         return false;
     }
     state->waiting.push_back(&request);
-    emit state->doorbell->rung();
+    if (!state->serving && !state->ring_pending) {
+        state->ring_pending = true;
+        emit state->doorbell->rung();
+    }
     // A call that has started is waited for even when it ends the window itself: it runs on
     // the window's thread, and when the loop quits every nested loop in it returns.
-    state->changed.wait(lock, [&] { return request.done || (state->gone && !request.started); });
+    const auto finished = [&] { return request.done || (state->gone && !request.started); };
+    const auto looking_until = std::chrono::steady_clock::now() + kLookingTime;
+    while (!finished() && std::chrono::steady_clock::now() < looking_until) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+    state->changed.wait(lock, finished);
     return request.done;
 }
 

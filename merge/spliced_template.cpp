@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "formats/file_system.h"
 #include "merge/check_and_change.h"
@@ -88,7 +89,8 @@ SplicedTemplate::SplicedTemplate(std::shared_ptr<const PreparedTemplate> source,
 SplicedCopy SplicedTemplate::fill(const ReplaceDict& record, const LineSink& trace) const
 {
     SplicedCopy copy(shared_from_this());
-    TemplateCopy elements(*source_);
+    // Only the places no plan fills are taken out as elements; most records take none.
+    std::optional<TemplateCopy> elements;
     const PlanValues values(record);
     const auto& places = source_->places();
     std::size_t tables_scanned = 0;
@@ -113,14 +115,17 @@ SplicedCopy SplicedTemplate::fill(const ReplaceDict& record, const LineSink& tra
             }
             continue;
         }
+        if (!elements) {
+            elements.emplace(*source_);
+        }
         if (where.kind == PreparedTemplate::PlaceKind::run) {
-            Run run = elements.run(place);
+            Run run = elements->run(place);
             change_run(run, where.number, record, trace);
         } else {
-            Cell cell = elements.cell(place);
+            Cell cell = elements->cell(place);
             change_cell(cell, where.number, record, trace);
         }
-        copy.replaced_.push_back({first_piece_[index], piece_count_[index] - 1, elements.printed(place)});
+        copy.replaced_.push_back({first_piece_[index], piece_count_[index] - 1, elements->printed(place)});
     }
     scan_tables_up_to(source_->table_count());
     return copy;

@@ -186,8 +186,7 @@ std::string TemplateCopy::printed(std::size_t place) const
             return text;
         }
     }
-    const auto [first, second] = source_->range(place);
-    return source_->text_.substr(first, second - first);
+    throw std::logic_error("only a place taken from the template can be printed");
 }
 
 }  // namespace quorvane

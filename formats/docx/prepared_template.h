@@ -91,7 +91,7 @@ public:
     // the same place again gives the same copy.
     Run run(std::size_t place);
     Cell cell(std::size_t place);
-    // The place as the copy has it, as the main part prints it.
+    // The copy of `place`, taken before, as the main part prints it.
     std::string printed(std::size_t place) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "formats/package/limits.h"
 #include "formats/package/part_name.h"
 #include "formats/package/xml_check.h"
+#include "formats/package/zip_layout.h"
 
 namespace quorvane {
 namespace {
@@ -76,8 +77,7 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     zip_source_t* source =
         zip_source_buffer_create(held->bytes.data(), held->bytes.size(), 0, &error);
     if (source != nullptr) {
-        // The consistency check compares every local header with the central directory.
-        held->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        held->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (held->zip == nullptr) {
             zip_source_free(source);
         }
@@ -94,20 +94,33 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(held->zip, 0);
-    held->entries.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+    std::vector<StatedZipEntry> stated;
+    stated.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(held->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        const char* raw_name = zip_get_name(held->zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+        constexpr zip_uint64_t kNeeded =
+            ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if (raw_name == nullptr || zip_stat_index(held->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            (stat.valid & kNeeded) != kNeeded) {
             throw DamagedPackageError(held->name + ": damaged package (entry " +
                                       std::to_string(index) + " cannot be read)");
         }
-        Entry entry{part_name_of_entry(stat.name), static_cast<zip_uint64_t>(index), stat.size};
+        stated.push_back({raw_name, stat.comp_method, stat.crc, stat.comp_size, stat.size});
+        held->entries.push_back(
+            Entry{part_name_of_entry(stat.name), static_cast<zip_uint64_t>(index), stat.size});
+    }
+    if (const auto fault = find_zip_layout_fault(held->bytes, stated)) {
+        if (!fault->entry) {
+            throw DamagedPackageError(held->name + ": damaged package (" + fault->cause + ")");
+        }
+        throw DamagedPackageError(part_failure_text(held->name, held->entries[*fault->entry].name, fault->cause));
+    }
+    for (const Entry& entry : held->entries) {
         if (const auto refused = refused_entry_name(entry.name)) {
             throw DamagedPackageError(part_failure_text(held->name, entry.name, *refused));
         }
-        held->entries.push_back(std::move(entry));
     }
     // Two entries for one part leave it open which one a reader takes.
     std::vector<std::string> lowered;

@@ -7,14 +7,15 @@
 #include <new>
 
 #include "formats/errors.h"
+#include "formats/package/zip_records.h"
 
 namespace quorvane {
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::size_t kLocalHeaderSize = 30;
+using zip::kCentralHeaderSignature;
+using zip::kEndSignature;
+using zip::kLocalHeaderSignature;
+using zip::kLocalHeaderSize;
 constexpr std::uint16_t kVersionNeeded = 20;
 // Unix, zip 2.0: readers take the external attributes below as Unix modes.
 constexpr std::uint16_t kVersionMadeBy = 3 << 8 | 20;

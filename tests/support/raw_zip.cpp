@@ -50,13 +50,21 @@ void put32(std::string& out, std::uint32_t value)
 
 RawEntry deflated_entry(std::string name, const std::string& content)
 {
-    return {std::move(name), deflate_piece(content, true), true, crc_of(content), content.size()};
+    RawEntry entry;
+    entry.name = std::move(name);
+    entry.stored = deflate_piece(content, true);
+    entry.crc32 = crc_of(content);
+    entry.size = content.size();
+    return entry;
 }
 
 RawEntry repeated_entry(std::string name, const std::string& head, const std::string& middle,
                         std::uint64_t count, const std::string& tail)
 {
-    RawEntry entry{std::move(name), deflate_piece(head, false), true, crc_of(head), head.size()};
+    RawEntry entry;
+    entry.name = std::move(name);
+    entry.stored = deflate_piece(head, false);
+    entry.crc32 = crc_of(head);
     const std::string middle_piece = deflate_piece(middle, false);
     const std::uint32_t middle_crc = crc_of(middle);
     entry.stored.reserve(entry.stored.size() + middle_piece.size() * count + tail.size() + 16);
@@ -78,28 +86,39 @@ std::string make_raw_zip(const std::vector<RawEntry>& entries)
     for (const RawEntry& entry : entries) {
         const auto offset = static_cast<std::uint32_t>(out.size());
         const auto size = static_cast<std::uint32_t>(entry.size);
-        const auto stored = static_cast<std::uint32_t>(entry.stored.size());
+        const auto stored = entry.stated_stored_size.value_or(static_cast<std::uint32_t>(entry.stored.size()));
         const auto name_size = static_cast<std::uint32_t>(entry.name.size());
         const std::uint32_t method = entry.deflated ? 8 : 0;
-        // Version 2.0, UTF-8 names, a fixed time: 1980-01-01 00:00.
+        const LocalHeader& local = entry.local;
+        const std::string& local_name = local.name.value_or(entry.name);
+        // UTF-8 names.
+        const std::uint32_t flags = 0x0800 | (local.data_descriptor ? 0x0008 : 0);
         put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, 0x0800);
-        put16(out, method);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, entry.crc32);
-        put32(out, stored);
-        put32(out, size);
-        put16(out, name_size);
-        put16(out, 0);
-        out += entry.name;
+        put16(out, local.version_needed);
+        put16(out, flags);
+        put16(out, local.method.value_or(method));
+        put16(out, local.time);
+        put16(out, local.date);
+        put32(out, local.data_descriptor ? 0 : local.crc32.value_or(entry.crc32));
+        put32(out, local.data_descriptor ? 0 : stored);
+        put32(out, local.data_descriptor ? 0 : size);
+        put16(out, static_cast<std::uint32_t>(local_name.size()));
+        put16(out, static_cast<std::uint32_t>(local.extra.size()));
+        out += local_name;
+        out += local.extra;
         out += entry.stored;
+        if (local.data_descriptor) {
+            put32(out, 0x08074b50);
+            put32(out, entry.crc32);
+            put32(out, stored);
+            put32(out, size);
+        }
 
+        // Version 2.0, a fixed time: 1980-01-01 00:00.
         put32(directory, 0x02014b50);
         put16(directory, 20);
         put16(directory, 20);
-        put16(directory, 0x0800);
+        put16(directory, flags);
         put16(directory, method);
         put16(directory, 0);
         put16(directory, 0x21);

@@ -4,10 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvane::testing {
+
+// Where an entry's local header departs from its central directory record. The defaults
+// write the same as the record.
+struct LocalHeader {
+    // An extra field that only the local header carries, as Word for the web pads with.
+    std::string extra;
+    std::uint16_t version_needed = 20;
+    // MS-DOS time and date; the central directory states 00:00 on 1980-01-01.
+    std::uint16_t time = 0;
+    std::uint16_t date = 0x21;
+    // Sizes and CRC-32 left zero here and written in a data descriptor after the data.
+    bool data_descriptor = false;
+    std::optional<std::string> name;
+    std::optional<std::uint16_t> method;
+    std::optional<std::uint32_t> crc32;
+};
 
 struct RawEntry {
     std::string name;
@@ -17,6 +34,9 @@ struct RawEntry {
     // What the headers state; both must stay below 0xFFFFFFFF.
     std::uint32_t crc32 = 0;
     std::uint64_t size = 0;
+    LocalHeader local;
+    // The packed size both headers state, when it is not that of `stored`.
+    std::optional<std::uint32_t> stated_stored_size;
 };
 
 // An entry holding `content`, deflated, with its true CRC-32 and size.

@@ -80,6 +80,24 @@ std::string with_raw_entry(const PackageParts& parts, std::string_view name,
     return testing::make_raw_zip(entries);
 }
 
+// The package of `parts` with every entry changed by `change` before it is written.
+std::string with_every_raw_entry(const PackageParts& parts, const std::function<void(RawEntry&)>& change)
+{
+    auto entries = testing::raw_entries(parts);
+    for (RawEntry& entry : entries) {
+        change(entry);
+    }
+    return testing::make_raw_zip(entries);
+}
+
+// Microsoft's padding field (0xA220), which Word for the web writes into local headers only.
+std::string microsoft_padding(std::uint16_t padding)
+{
+    std::string field = {'\x20', '\xA2', static_cast<char>((padding + 4) & 0xFF), static_cast<char>((padding + 4) >> 8),
+                         '\x28', '\xA0', static_cast<char>(padding & 0xFF), static_cast<char>(padding >> 8)};
+    return field + std::string(padding, '\0');
+}
+
 std::string with_extra_entry(const PackageParts& parts, RawEntry extra)
 {
     auto entries = testing::raw_entries(parts);
@@ -209,6 +227,45 @@ INSTANTIATE_TEST_SUITE_P(
                                              testing::deflated_entry("Word/Header1.xml", std::string(kHeaderXml)));
                  },
                  good_table, kTemplate, "part word/header1.xml: the part is stored twice"},
+        BadInput{"template_local_header_naming_another_entry",
+                 [] {
+                     return with_raw_entry(template_parts(), "word/header1.xml",
+                                           [](RawEntry& entry) { entry.local.name = "word/header2.xml"; });
+                 },
+                 good_table, kTemplate, "part word/header1.xml: the entry's local header names another entry"},
+        BadInput{"template_local_header_with_another_method",
+                 [] {
+                     return with_raw_entry(template_parts(), "word/styles.xml",
+                                           [](RawEntry& entry) { entry.local.method = 0; });
+                 },
+                 good_table, kTemplate, "part word/styles.xml: the entry's local header states another compression method"},
+        BadInput{"template_local_header_with_another_crc",
+                 [] {
+                     return with_raw_entry(template_parts(), "word/document.xml",
+                                           [](RawEntry& entry) { entry.local.crc32 = entry.crc32 ^ 4; });
+                 },
+                 good_table, kTemplate, "part word/document.xml: the entry's local header states another CRC-32 or size"},
+        BadInput{"template_entries_overlapping",
+                 [] {
+                     return with_raw_entry(template_parts(), "[Content_Types].xml", [](RawEntry& entry) {
+                         entry.stated_stored_size = static_cast<std::uint32_t>(entry.stored.size() + 40);
+                     });
+                 },
+                 good_table, kTemplate, "part _rels/.rels: the entry overlaps part [Content_Types].xml"},
+        BadInput{"template_last_entry_running_into_the_directory",
+                 [] {
+                     return with_raw_entry(template_parts(), "word/media/image1.bin", [](RawEntry& entry) {
+                         entry.stated_stored_size = static_cast<std::uint32_t>(entry.stored.size() + 1);
+                     });
+                 },
+                 good_table, kTemplate, "part word/media/image1.bin: the entry's data runs into the central directory"},
+        BadInput{"table_local_header_naming_another_entry",
+                 good_template,
+                 [] {
+                     return with_raw_entry(table_parts(), "xl/workbook.xml",
+                                           [](RawEntry& entry) { entry.local.name = "xl/Workbook.xml"; });
+                 },
+                 kTable, "part xl/workbook.xml: the entry's local header names another entry"},
         BadInput{"template_macro_enabled",
                  [] { return with_content_type("application/vnd.ms-word.document.macroEnabled.main+xml"); },
                  good_table, kTemplate,
@@ -355,6 +412,43 @@ TEST_P(SoundPackage, IsFilledIn)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundPackage,
     ::testing::Values(
+        SoundInput{"local_headers_padded_as_word_for_the_web_writes",
+                   [] {
+                       return with_every_raw_entry(template_parts(),
+                                                   [](RawEntry& entry) { entry.local.extra = microsoft_padding(17); });
+                   },
+                   [] {
+                       return with_every_raw_entry(table_parts(),
+                                                   [](RawEntry& entry) { entry.local.extra = microsoft_padding(3); });
+                   }},
+        SoundInput{"local_headers_with_other_time_stamps",
+                   [] {
+                       return with_every_raw_entry(template_parts(), [](RawEntry& entry) {
+                           entry.local.time = 0x6C21;
+                           entry.local.date = 0x5A8F;
+                       });
+                   },
+                   [] {
+                       return with_every_raw_entry(table_parts(), [](RawEntry& entry) { entry.local.date = 0x4E21; });
+                   }},
+        SoundInput{"local_headers_with_other_versions",
+                   [] {
+                       return with_every_raw_entry(template_parts(),
+                                                   [](RawEntry& entry) { entry.local.version_needed = 10; });
+                   },
+                   [] {
+                       return with_every_raw_entry(table_parts(),
+                                                   [](RawEntry& entry) { entry.local.version_needed = 45; });
+                   }},
+        SoundInput{"sizes_in_data_descriptors",
+                   [] {
+                       return with_every_raw_entry(template_parts(),
+                                                   [](RawEntry& entry) { entry.local.data_descriptor = true; });
+                   },
+                   [] {
+                       return with_every_raw_entry(table_parts(),
+                                                   [](RawEntry& entry) { entry.local.data_descriptor = true; });
+                   }},
         SoundInput{"entry_names_with_backslashes",
                    [] { return testing::make_zip(with_backslashes(template_parts())); },
                    [] { return testing::make_zip(with_backslashes(table_parts())); }},

@@ -270,13 +270,17 @@ TEST(DocxOpen, CorruptedBytesNeverCrash)
     for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
         std::string damaged = bytes;
         damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5a);
-        // Readers take an entry's flags from the central directory, and the last byte of
-        // deflated data may hold only padding bits: damage there may pass unnoticed.
+        // Readers take an entry's version, flags and time stamp from the central directory,
+        // and the last byte of deflated data may hold only padding bits: damage there may pass
+        // unnoticed.
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const StoredEntry& entry) {
             return offset >= entry.header_begin && offset < entry.data_end;
         });
-        const bool may_pass = entry == entries.end() || offset == entry->header_begin + 6 ||
-                              offset == entry->header_begin + 7 || offset == entry->data_end - 1;
+        const auto in_header = [&](std::size_t first, std::size_t last) {
+            return offset >= entry->header_begin + first && offset <= entry->header_begin + last;
+        };
+        const bool may_pass = entry == entries.end() || in_header(4, 7) || in_header(10, 13) ||
+                              offset == entry->data_end - 1;
         try {
             auto document = DocxDocument::from_bytes(damaged, "damaged.docx");
             EXPECT_TRUE(may_pass) << "damage in the entry of " << entry->name << " at " << offset;

@@ -54,7 +54,7 @@ struct Fixture {
 
     Fixture()
     {
-        testing::write_binary_file(dir.path() / "合同.docx", testing::make_docx(five_page_body()));
+        testing::write_binary_file(dir.path() / quorvane::testing::utf8_path("合同.docx"), testing::make_docx(five_page_body()));
         testing::TableRows rows(1);
         rows[0].push_back(std::string("oo名称oo"));
         for (int index = 0; index < kMarkers; ++index) {
@@ -86,7 +86,7 @@ void BM_batch_run(benchmark::State& state)
     state.counters["documents_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kRecords, benchmark::Counter::kIsRate);
     state.counters["template_bytes"] =
-        static_cast<double>(std::filesystem::file_size(f.dir.path() / "合同.docx"));
+        static_cast<double>(std::filesystem::file_size(f.dir.path() / quorvane::testing::utf8_path("合同.docx")));
 }
 BENCHMARK(BM_batch_run)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -95,7 +95,7 @@ void BM_copy_template(benchmark::State& state)
     Fixture& f = fixture();
     for (auto _ : state) {
         for (int record = 0; record < kRecords; ++record) {
-            std::filesystem::copy_file(f.dir.path() / "合同.docx",
+            std::filesystem::copy_file(f.dir.path() / quorvane::testing::utf8_path("合同.docx"),
                                        f.dir.path() / ("copy" + std::to_string(record) + ".docx"),
                                        std::filesystem::copy_options::overwrite_existing);
         }

@@ -35,7 +35,7 @@ std::string body()
 void BM_fill_copy(benchmark::State& state)
 {
     const testing::TempDir dir;
-    testing::write_binary_file(dir.path() / "合同.docx", testing::make_docx(body()));
+    testing::write_binary_file(dir.path() / quorvane::testing::utf8_path("合同.docx"), testing::make_docx(body()));
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int index = 0; index < state.range(0); ++index) {
         pairs.emplace_back(marker(index), "值" + std::to_string(index));

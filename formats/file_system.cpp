@@ -16,9 +16,6 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -271,7 +268,9 @@ std::string absolute_path(const std::string& utf8_path)
         throw FileAccessError(utf8_path + ": cannot be found from the working folder (" +
                               error.message() + ")");
     }
-    return utf8_text(absolute);
+    // "/" separators on every system, as the output naming and the file dialog have them.
+    const auto text = absolute.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
 
 bool is_temporary_name(std::string_view file_name)

@@ -16,7 +16,8 @@ namespace quorvane {
 // The native path for a UTF-8 path text.
 std::filesystem::path native_path(std::string_view utf8_path);
 
-// The UTF-8 text of `path`, made absolute against the working folder.
+// The UTF-8 text of `path`, made absolute against the working folder, with "/" separators
+// ("D:/工资/模板.docx" on Windows).
 std::string absolute_path(const std::string& utf8_path);
 
 // The whole content of a file. Throws FileNotFoundError when there is no such file,

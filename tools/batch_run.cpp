@@ -13,7 +13,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "formats/command_line.h"
 #include "formats/file_system.h"
 #include "merge/batch_run.h"
 #include "texts/texts.h"
@@ -54,12 +56,14 @@ int main(int argc, char** argv)
     // A closed standard output drops the diagnostic lines; the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    if (argc != 5 || std::string_view(argv[1]) != "--log") {
+    quorvane::prepare_standard_streams();
+    const std::vector<std::string> arguments = quorvane::utf8_arguments(argc, argv);
+    if (arguments.size() != 5 || arguments[1] != "--log") {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
     try {
-        return run(argv[2], argv[3], argv[4]);
+        return run(arguments[2], arguments[3], arguments[4]);
     } catch (const std::exception& failure) {
         std::fflush(stdout);
         write_line(stderr, failure.what());

@@ -1,4 +1,4 @@
-// "开始" over real files: the paths come from the two fields, every record gives a document
+// quorvane::testing::utf8_path("开始") over real files: the paths come from the two fields, every record gives a document
 // beside the template and two run-log lines, the paths go to standard output.
 #include <cstdio>
 #include <memory>
@@ -65,7 +65,7 @@ private slots:
         folder_ = std::make_unique<TempDir>();
         using namespace quorvane::testing;
         template_path_ = folder_->file("模板.v1.docx");
-        write_binary_file(folder_->path() / "模板.v1.docx",
+        write_binary_file(folder_->path() / quorvane::testing::utf8_path("模板.v1.docx"),
                           make_docx(paragraph_xml(run_xml("姓名：oo名称oo，金额oo金额oo"))));
         table_path_ = folder_->file("表.xlsx");
         write_table(table_path_, "替换信息",

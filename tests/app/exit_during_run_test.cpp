@@ -56,7 +56,7 @@ private slots:
         for (int paragraph = 0; paragraph < 200; ++paragraph) {
             body += paragraph_xml(run_xml("第" + std::to_string(paragraph) + "段，姓名：oo名称oo"));
         }
-        write_binary_file(folder->path() / "模板.docx", make_docx(body));
+        write_binary_file(folder->path() / quorvane::testing::utf8_path("模板.docx"), make_docx(body));
         TableRows rows = text_rows({{"oo名称oo"}});
         for (int record = 0; record < kRecords; ++record) {
             rows.push_back({std::string("客户") + std::to_string(record)});
@@ -80,7 +80,7 @@ private slots:
         for (const std::string& name : folder->listing()) {
             QVERIFY2(!quorvane::is_temporary_name(name), name.c_str());
             if (name.ends_with(".docx")) {
-                const auto problems = package_problems(read_binary_file(folder->path() / name));
+                const auto problems = package_problems(read_binary_file(folder->file(name)));
                 QVERIFY2(problems.empty(), (name + ": " + (problems.empty() ? "" : problems.front())).c_str());
             }
         }

@@ -167,24 +167,24 @@ private slots:
     {
         QFETCH(int, times);
         TempDir folder;
-        action_->out_path = folder.path().string();
+        action_->out_path = folder.folder();
         QVERIFY(!run_off_window_thread([&] {
             for (int i = 0; i < times; ++i) {
                 action_->make_muban();
             }
         }));
         const QString path_line =
-            "#" + QString::fromStdString(folder.path().string()) + QStringLiteral("//示例word模板.docx\n");
+            "#" + QString::fromStdString(folder.folder()) + QStringLiteral("//示例word模板.docx\n");
         QCOMPARE(appended_log(), (path_line + kTemplateDone + kTableDone).repeated(times));
         // Both files, whole, and no temporary file left beside them.
         QCOMPARE(folder.listing(),
                  (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
         const auto word_parts = quorvane::testing::zip_entry_names(
-            quorvane::testing::read_binary_file(folder.path() / "示例word模板.docx"));
+            quorvane::testing::read_binary_file(folder.path() / quorvane::testing::utf8_path("示例word模板.docx")));
         QVERIFY(std::find(word_parts.begin(), word_parts.end(), "word/document.xml") !=
                 word_parts.end());
         const auto table_parts = quorvane::testing::zip_entry_names(
-            quorvane::testing::read_binary_file(folder.path() / "示例excel替换信息表.xlsx"));
+            quorvane::testing::read_binary_file(folder.path() / quorvane::testing::utf8_path("示例excel替换信息表.xlsx")));
         QVERIFY(std::find(table_parts.begin(), table_parts.end(), "xl/workbook.xml") !=
                 table_parts.end());
     }
@@ -192,7 +192,7 @@ private slots:
     void theMenuEntryWritesTheSamples()
     {
         TempDir folder;
-        action_->out_path = folder.path().string();
+        action_->out_path = folder.folder();
         action_->gui.fileMenu->actions().at(0)->trigger();
         QTRY_VERIFY(appended_log().endsWith(kTableDone));
         QCOMPARE(folder.listing().size(), std::size_t{2});

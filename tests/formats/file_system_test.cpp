@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +35,27 @@ std::string hex(unsigned long value)
 
 // No system hands out a process id this high.
 constexpr unsigned long kNeverAProcess = 0x7ffffff0;
+
+// A process other than this one that runs as long as the test does.
+unsigned long some_running_process()
+{
+#ifdef _WIN32
+    // Its parent may not be a Windows process (under Wine it is not): any other will do.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    unsigned long found = 0;
+    for (bool more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID != 0 && entry.th32ProcessID != GetCurrentProcessId()) {
+            found = entry.th32ProcessID;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+#else
+    return static_cast<unsigned long>(getppid());
+#endif
+}
 
 std::string failure_of(const std::function<void()>& action)
 {
@@ -87,12 +111,7 @@ TEST(FileSystem, TheFirstWriteIntoAFolderRemovesTemporariesOfWritersThatAreGone)
 {
     TempDir dir;
     const std::string gone = ".~qv" + hex(kNeverAProcess) + "-3";
-    // The process that started this test is still running.
-#ifdef _WIN32
-    const std::string running = ".~qv" + hex(4) + "-0";
-#else
-    const std::string running = ".~qv" + hex(static_cast<unsigned long>(getppid())) + "-0";
-#endif
+    const std::string running = ".~qv" + hex(some_running_process()) + "-0";
     for (const std::string& name : {gone, running, std::string("note.txt")}) {
         testing::write_binary_file(dir.path() / name, "left over");
     }
@@ -111,14 +130,23 @@ TEST(FileSystem, FailuresNameTheFileAndTheSystemsReason)
     const std::vector<Case> cases{
         {[&] { write_file_atomically(dir.file("missing/a.docx"), "x"); },
          dir.file("missing/a.docx") + ": cannot be written (No such file or directory)"},
+#ifdef _WIN32
+        // Windows does not tell a file on the way from a missing folder.
+        {[&] { write_file_atomically(dir.file("plain/a.docx"), "x"); },
+         dir.file("plain/a.docx") + ": cannot be written (No such file or directory)"},
+#else
         {[&] { write_file_atomically(dir.file("plain/a.docx"), "x"); },
          dir.file("plain/a.docx") + ": cannot be written (Not a directory)"},
+#endif
         {[&] { read_file(dir.file("plain/a.docx")); }, dir.file("plain/a.docx") + ": no such file"},
         {[&] { read_file(dir.file("nothing.docx")); }, dir.file("nothing.docx") + ": no such file"},
         {[&] { AppendingFile log(dir.file("missing/run.log")); },
          dir.file("missing/run.log") + ": cannot be opened for appending (No such file or directory)"},
+#ifndef _WIN32
+        // Windows has no step that makes a folder's writes durable at once.
         {[&] { make_durable(dir.file("missing")); },
          dir.file("missing") + ": what was written here cannot be saved to disk (No such file or directory)"},
+#endif
 #ifdef __linux__
         {[] { AppendingFile("/dev/full").append("line\n"); },
          "/dev/full: cannot be written (No space left on device)"},
@@ -158,7 +186,7 @@ TEST(FileSystem, WrittenFilesAreMadeDurable)
 {
     TempDir dir;
     write_file_atomically(dir.file("a.docx"), "x");
-    EXPECT_NO_THROW(make_durable(dir.path().string()));
+    EXPECT_NO_THROW(make_durable(dir.folder()));
 }
 
 TEST(FileSystem, SameFile)
@@ -186,9 +214,16 @@ TEST(FileSystem, SameFile)
 
 TEST(FileSystem, AbsolutePathIsTakenAgainstTheWorkingFolder)
 {
-    const std::string here = std::filesystem::current_path().string();
-    EXPECT_EQ(absolute_path("模板.docx"), here + "/模板.docx");
+    const auto here = std::filesystem::current_path().generic_u8string();
+    EXPECT_EQ(absolute_path("模板.docx"), std::string(here.begin(), here.end()) + "/模板.docx");
+#ifdef _WIN32
+    // A path from the root stays on the working folder's drive; backslashes become "/".
+    const std::string drive = std::string(here.begin(), here.begin() + 2);
+    EXPECT_EQ(absolute_path("/x/模板.docx"), drive + "/x/模板.docx");
+    EXPECT_EQ(absolute_path("D:\\工资\\模板.docx"), "D:/工资/模板.docx");
+#else
     EXPECT_EQ(absolute_path("/x/模板.docx"), "/x/模板.docx");
+#endif
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class BatchRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing::write_binary_file(dir.path() / "模板.docx", testing::make_docx(kTemplateBody));
+        testing::write_binary_file(dir.path() / testing::utf8_path("模板.docx"), testing::make_docx(kTemplateBody));
     }
 
     void write_table(const TableRows& rows, const std::string& sheet = "替换信息")
@@ -122,9 +122,9 @@ TEST_F(BatchRun, OutputsAreValidPackagesThatChangeOnlyTheDocumentPart)
     write_table(testing::text_rows({{"oo名称oo"}, {"李四"}}));
     run(template_path(), table_path());
 
-    const std::string output = testing::read_binary_file(dir.path() / "模板-李四.docx");
+    const std::string output = testing::read_binary_file(dir.path() / testing::utf8_path("模板-李四.docx"));
     EXPECT_EQ(testing::package_problems(output), std::vector<std::string>{});
-    const auto input_parts = testing::read_zip(testing::read_binary_file(dir.path() / "模板.docx"));
+    const auto input_parts = testing::read_zip(testing::read_binary_file(dir.path() / testing::utf8_path("模板.docx")));
     const auto output_parts = testing::read_zip(output);
     ASSERT_EQ(output_parts.size(), input_parts.size());
     for (const auto& [name, content] : input_parts) {
@@ -198,14 +198,14 @@ TEST_F(BatchRun, OutputThatCannotBeReplacedEndsTheRunAndKeepsWhatStoodThere)
 {
     write_table(testing::text_rows({{"oo名称oo"}, {"李四"}, {"王五"}, {"赵六"}}));
     // A folder where the second output should go: no file can replace it.
-    std::filesystem::create_directory(dir.path() / "模板-王五.docx");
+    std::filesystem::create_directory(dir.path() / testing::utf8_path("模板-王五.docx"));
 
     const RunResult result = run_expecting<FileAccessError>(template_path(), table_path());
 
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx", "模板.docx",
                                                        "表.xlsx"}));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "模板-王五.docx"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "模板-王五.docx"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / testing::utf8_path("模板-王五.docx")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / testing::utf8_path("模板-王五.docx")));
     EXPECT_EQ(result.run_log.size(), 2u);
 }
 
@@ -215,7 +215,7 @@ TEST_F(BatchRun, TableFailuresEndTheRunAfterThePathLines)
     RunResult result = run_expecting<FileNotFoundError>(template_path(), "请选择 Excel 文件路径");
     EXPECT_EQ(result.diagnostics, path_lines_unset);
 
-    testing::write_binary_file(dir.path() / "表.xlsx", "not a workbook");
+    testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), "not a workbook");
     result = run_expecting<NotAPackageError>(template_path(), table_path());
     EXPECT_EQ(result.diagnostics.size(), 2u);
 
@@ -242,7 +242,7 @@ TEST_F(BatchRun, TemplateFailuresEndTheRunAtOpening)
     EXPECT_EQ(result.diagnostics, (std::vector<std::string>{table_path(), "请选择 Word 文件路径", "/",
                                                             "/请选择 Word 文件路径-李四.docx"}));
 
-    testing::write_binary_file(dir.path() / "坏.docx", "PK but not really");
+    testing::write_binary_file(dir.path() / testing::utf8_path("坏.docx"), "PK but not really");
     result = run_expecting<NotAPackageError>(dir.file("坏.docx"), table_path());
     EXPECT_EQ(result.diagnostics.size(), 4u);
     EXPECT_TRUE(result.run_log.empty());
@@ -257,7 +257,7 @@ TEST_F(BatchRun, TemplateRemovedDuringTheRunKeepsTheEarlierOutputs)
                      [&](const std::string& line) { result.diagnostics.push_back(line); },
                      [&](const std::string& line) {
                          result.run_log.push_back(line);
-                         std::filesystem::remove(dir.path() / "模板.docx");
+                         std::filesystem::remove(dir.path() / testing::utf8_path("模板.docx"));
                      }),
                  FileNotFoundError);
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "表.xlsx"}));
@@ -297,7 +297,7 @@ TEST_F(BatchRun, OverlappingRunsTakeTurns)
             << index;
     }
     for (const char* name : {"模板-甲.docx", "模板-乙.docx", "模板-丙.docx"}) {
-        EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.path() / name)),
+        EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.file(name))),
                   std::vector<std::string>{});
     }
 }

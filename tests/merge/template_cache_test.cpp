@@ -177,7 +177,7 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
 {
     const testing::TempDir folder;
     const std::string path = folder.file("模板.docx");
-    testing::write_binary_file(folder.path() / "模板.docx", GetParam().package);
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), GetParam().package);
     TemplateCache cache;
     cache.read(path);
     ASSERT_TRUE(cache.splices());
@@ -209,14 +209,14 @@ TEST(TemplateCache, ATemplateChangedDuringARunChangesTheCopiesFromThenOn)
     };
 
     TemplateCache cache;
-    testing::write_binary_file(folder.path() / "模板.docx", first);
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), first);
     cache.read(path);
     EXPECT_NE(body_after(cache).find("甲：李四"), std::string::npos);
-    testing::write_binary_file(folder.path() / "模板.docx", second);
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), second);
     cache.read(path);
     EXPECT_NE(body_after(cache).find("乙：李四"), std::string::npos);
 
-    std::filesystem::remove(folder.path() / "模板.docx");
+    std::filesystem::remove(folder.path() / testing::utf8_path("模板.docx"));
     EXPECT_THROW(cache.read(path), FileNotFoundError);
 }
 
@@ -237,7 +237,7 @@ TEST(TemplateCache, AMainPartThatIsNotUtf8IsFilledByOpeningTheTemplate)
     }
     const std::string package = testing::make_zip(parts);
     const testing::TempDir folder;
-    testing::write_binary_file(folder.path() / "模板.docx", package);
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
     TemplateCache cache;
     cache.read(folder.file("模板.docx"));
     EXPECT_FALSE(cache.splices());

@@ -105,7 +105,7 @@ TEST(SampleTable, HoldsEighteenTextCellsOnItsOneSheet)
 {
     TempDir dir;
     write_sample_table(dir.file("示例excel替换信息表.xlsx"));
-    const std::string bytes = testing::read_binary_file(dir.path() / "示例excel替换信息表.xlsx");
+    const std::string bytes = testing::read_binary_file(dir.path() / testing::utf8_path("示例excel替换信息表.xlsx"));
     EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{});
 
     const auto parts = testing::read_zip(bytes);
@@ -175,7 +175,7 @@ TEST(SampleFiles, GoThroughTheBatchRunIntoTheTwoDescribedDocuments)
                   (std::vector<std::vector<std::string>>{
                       {std::string(expected.name) + "的工资情况", expected.amount},
                       {"这里类似进行扩张", "用自定义的特殊标识即可，比如oo字符oo"}}));
-        const auto parts = testing::read_zip(testing::read_binary_file(dir.path() / expected.file));
+        const auto parts = testing::read_zip(testing::read_binary_file(dir.file(expected.file)));
         EXPECT_NE(parts.at("word/document.xml").find("<w:tblStyle"), std::string::npos);
     }
 }
@@ -207,7 +207,7 @@ TEST(SampleFiles, OverlappingGenerationsLeaveWholeFiles)
 
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
-    EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.path() / "示例word模板.docx")),
+    EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.path() / testing::utf8_path("示例word模板.docx"))),
               std::vector<std::string>{});
     EXPECT_EQ(getExcelData(table_path, "替换信息").size(), 2u);
 }

@@ -1,12 +1,95 @@
 #include "support/batch_run_process.h"
 
+#include <sstream>
+
+#include "formats/file_system.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <sstream>
+#endif
 
 namespace quorvane::testing {
+namespace {
 
+#ifdef _WIN32
+
+std::filesystem::path program_path(const std::string& program)
+{
+    const std::filesystem::path path = native_path(program);
+    if (path.is_absolute()) {
+        return path;
+    }
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return std::filesystem::path(self).parent_path() / path;
+}
+
+// One argument as the C runtime splits a command line: in quotes, with the backslashes before
+// a quote doubled and the quote escaped.
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring result = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        result += c;
+    }
+    result.append(backslashes * 2, L'\\');
+    return result + L"\"";
+}
+
+HANDLE inheritable_file(const std::filesystem::path& path)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int run(const std::string& program, const std::vector<std::string>& arguments, const TempDir& scratch,
+        const ProcessSetting& setting)
+{
+    const std::filesystem::path executable = program_path(program);
+    std::wstring command = quoted(executable.wstring());
+    for (const auto& argument : arguments) {
+        command += L" " + quoted(native_path(argument).wstring());
+    }
+    HANDLE out = inheritable_file(scratch.path() / "out");
+    HANDLE err = inheritable_file(scratch.path() / "err");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const std::wstring folder = setting.working_folder.wstring();
+    const bool started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exit_code);
+}
+
+#else
+
+// `text` in single quotes for a POSIX shell.
 std::string shell_quoted(const std::string& text)
 {
     std::string result = "'";
@@ -16,17 +99,31 @@ std::string shell_quoted(const std::string& text)
     return result + "'";
 }
 
-ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
-                           const TempDir& scratch, const std::string& shell_prefix)
+int run(const std::string& program, const std::vector<std::string>& arguments, const TempDir& scratch,
+        const ProcessSetting& setting)
 {
-    std::string command = shell_prefix + " " + shell_quoted(program);
+    std::string command = setting.shell_prefix;
+    if (!setting.working_folder.empty()) {
+        command += " cd " + shell_quoted(setting.working_folder.string()) + " &&";
+    }
+    command += " " + shell_quoted(program);
     for (const auto& argument : arguments) {
         command += " " + shell_quoted(argument);
     }
     command += " >" + shell_quoted(scratch.file("out")) + " 2>" + shell_quoted(scratch.file("err"));
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_binary_file(scratch.path() / "out"),
-            read_binary_file(scratch.path() / "err")};
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
+}  // namespace
+
+ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
+                           const TempDir& scratch, const ProcessSetting& setting)
+{
+    const int exit_code = run(program, arguments, scratch, setting);
+    return {exit_code, read_binary_file(scratch.path() / "out"), read_binary_file(scratch.path() / "err")};
 }
 
 std::vector<std::string> lines_of(const std::string& text)

@@ -1,8 +1,10 @@
 // Runs a program (the headless batch_run driver) as a separate process and collects what it
-// leaves: exit status, standard output and standard error. POSIX only: the program runs
-// through the POSIX shell.
+// leaves: exit status, standard output and standard error. On POSIX systems the program runs
+// through the shell; on Windows it is started directly, its arguments quoted as its C runtime
+// reads them.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,17 @@ struct ProcessOutcome {
     std::string err;
 };
 
-// Runs `program` with `arguments` through the shell, its output streams captured in files of
-// `scratch`. `shell_prefix` runs first in the same shell ("cd FOLDER &&", "ulimit -f 2;").
-ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
-                           const TempDir& scratch, const std::string& shell_prefix = "");
+struct ProcessSetting {
+    // The folder the program starts in; the caller's own when empty.
+    std::filesystem::path working_folder;
+    // POSIX only: shell commands run first in the same shell ("ulimit -f 2;").
+    std::string shell_prefix;
+};
 
-// `text` in single quotes for a POSIX shell.
-std::string shell_quoted(const std::string& text);
+// Runs `program` with `arguments` (UTF-8), its output streams captured in files of `scratch`.
+// A relative `program` is taken from the folder of the running test program.
+ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
+                           const TempDir& scratch, const ProcessSetting& setting = {});
 
 // `text` cut at its line feeds, without them.
 std::vector<std::string> lines_of(const std::string& text);

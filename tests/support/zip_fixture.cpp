@@ -101,6 +101,11 @@ std::vector<std::string> zip_entry_names(const std::string& bytes)
     return names;
 }
 
+std::filesystem::path utf8_path(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::string read_binary_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -119,12 +124,22 @@ void write_binary_file(const std::filesystem::path& path, const std::string& byt
     }
 }
 
+std::string read_binary_file(const std::string& utf8_path_text)
+{
+    return read_binary_file(utf8_path(utf8_path_text));
+}
+
+void write_binary_file(const std::string& utf8_path_text, const std::string& bytes)
+{
+    write_binary_file(utf8_path(utf8_path_text), bytes);
+}
+
 TempDir::TempDir()
 {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
-            ("quorvane-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
+            utf8_path("quorvane-测试-" + std::to_string(random()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
 }
 
@@ -136,9 +151,15 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempDir::folder() const
+{
+    const auto text = path_.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string TempDir::file(const std::string& name) const
 {
-    const auto text = (path_ / std::filesystem::path(std::u8string(name.begin(), name.end()))).u8string();
+    const auto text = (path_ / utf8_path(name)).generic_u8string();
     return std::string(text.begin(), text.end());
 }
 

@@ -170,8 +170,8 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
     const BadContent& c = GetParam();
     TempDir work;
     TempDir scratch;
-    testing::write_binary_file(work.path() / kTemplate, c.template_bytes());
-    testing::write_binary_file(work.path() / kTable, table_bytes(c.rows));
+    testing::write_binary_file(work.file(kTemplate), c.template_bytes());
+    testing::write_binary_file(work.file(kTable), table_bytes(c.rows));
 
     const testing::ProcessOutcome outcome = testing::run_process(
         BATCH_RUN_EXE, {"--log", scratch.file("run.log"), work.file(kTemplate), work.file(kTable)},
@@ -191,7 +191,7 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
         if (name == kTemplate || name == kTable) {
             continue;
         }
-        const std::string bytes = testing::read_binary_file(work.path() / name);
+        const std::string bytes = testing::read_binary_file(work.file(name));
         EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{}) << name;
         EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")),
                   std::vector<std::string>{})

@@ -11,20 +11,32 @@ namespace quorvane {
 namespace {
 
 using testing::lines_of;
+
+// How the driver shows a path given relative to the working folder that `written_out` spells
+// out: Windows takes "." and ".." out of it.
+std::string as_made_absolute(const std::string& written_out)
+{
+#ifdef _WIN32
+    const auto normal = testing::utf8_path(written_out).lexically_normal().generic_u8string();
+    return std::string(normal.begin(), normal.end());
+#else
+    return written_out;
+#endif
+}
 using testing::ProcessOutcome;
 using testing::TempDir;
 
 class BatchRunTool : public ::testing::Test {
 protected:
-    ProcessOutcome run(const std::vector<std::string>& arguments, const std::string& shell_prefix = "")
+    ProcessOutcome run(const std::vector<std::string>& arguments, const testing::ProcessSetting& setting = {})
     {
-        return testing::run_process(BATCH_RUN_EXE, arguments, scratch, shell_prefix);
+        return testing::run_process(BATCH_RUN_EXE, arguments, scratch, setting);
     }
 
     void write_inputs(const std::vector<std::vector<std::string>>& rows,
                       const std::string& body = "<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>")
     {
-        testing::write_binary_file(work.path() / "合同 模板.docx", testing::make_docx(body));
+        testing::write_binary_file(work.path() / testing::utf8_path("合同 模板.docx"), testing::make_docx(body));
         testing::write_table(work.file("名单.xlsx"), "替换信息", testing::text_rows(rows));
     }
 
@@ -35,7 +47,7 @@ protected:
                    : std::string();
     }
 
-    std::string in_work_folder() const { return "cd " + testing::shell_quoted(work.path().string()) + " &&"; }
+    testing::ProcessSetting in_work_folder() const { return {work.path(), ""}; }
 
     TempDir work;
     TempDir scratch;
@@ -77,8 +89,8 @@ TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
     EXPECT_EQ(lines_of(outcome.out),
               (std::vector<std::string>{
                   work.file("名单.xlsx"), work.file("合同 模板.docx"),
-                  work.path().string() + "/", work.file("合同 模板-李四.docx"),
-                  "//****//正在第1行替换:oo名称oo----->李四", work.path().string() + "/",
+                  work.folder() + "/", work.file("合同 模板-李四.docx"),
+                  "//****//正在第1行替换:oo名称oo----->李四", work.folder() + "/",
                   work.file("合同 模板-王五.docx"), "//****//正在第1行替换:oo名称oo----->王五"}));
     const std::string one_run =
         "#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n"
@@ -118,7 +130,7 @@ TEST_F(BatchRunTool, RelativePathsAreTakenAgainstTheWorkingFolder)
         run({"--log", "run.log", "合同 模板.docx", "./名单.xlsx"}, in_work_folder());
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(lines_of(outcome.out).front(), work.file("./名单.xlsx"));
+    EXPECT_EQ(lines_of(outcome.out).front(), as_made_absolute(work.file("./名单.xlsx")));
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx",
                                                         "合同 模板.docx", "名单.xlsx"}));
 }
@@ -126,34 +138,40 @@ TEST_F(BatchRunTool, RelativePathsAreTakenAgainstTheWorkingFolder)
 TEST_F(BatchRunTool, ALogThatIsTheTemplateOrTheTableIsRefusedBeforeAnythingIsWritten)
 {
     write_inputs({{"oo名称oo"}, {"李四"}});
-    const std::string template_bytes = testing::read_binary_file(work.path() / "合同 模板.docx");
-    std::filesystem::create_symlink(work.path() / "名单.xlsx", scratch.path() / "表的链接");
+    const std::string template_bytes = testing::read_binary_file(work.path() / testing::utf8_path("合同 模板.docx"));
+    const std::string folder_name = work.folder().substr(work.folder().rfind('/') + 1);
     struct Case {
         std::string log;
         std::string described;
     };
-    for (const Case& each : std::vector<Case>{
-             {"合同 模板.docx", work.file("合同 模板.docx")},
-             {"./名单.xlsx", work.file("./名单.xlsx")},
-             {"../" + work.path().filename().string() + "/名单.xlsx",
-              work.file("../" + work.path().filename().string() + "/名单.xlsx")},
-             {scratch.file("表的链接"), scratch.file("表的链接")},
-         }) {
+    std::vector<Case> cases{
+        {"合同 模板.docx", work.file("合同 模板.docx")},
+        {"./名单.xlsx", work.file("./名单.xlsx")},
+        {"../" + folder_name + "/名单.xlsx", work.file("../" + folder_name + "/名单.xlsx")},
+    };
+#ifndef _WIN32
+    std::filesystem::create_symlink(work.path() / testing::utf8_path("名单.xlsx"),
+                                    scratch.path() / testing::utf8_path("表的链接"));
+    cases.push_back({scratch.file("表的链接"), scratch.file("表的链接")});
+#endif
+    for (Case& each : cases) {
+        each.described = as_made_absolute(each.described);
         const ProcessOutcome outcome = run({"--log", each.log, "合同 模板.docx", "名单.xlsx"}, in_work_folder());
         EXPECT_EQ(outcome.exit_code, 2) << each.log;
         EXPECT_EQ(outcome.err, each.described + ": the log file cannot be the template or the table\n");
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
-    EXPECT_EQ(testing::read_binary_file(work.path() / "合同 模板.docx"), template_bytes);
+    EXPECT_EQ(testing::read_binary_file(work.path() / testing::utf8_path("合同 模板.docx")), template_bytes);
 }
 
 // Each case fails part-way; the description names the file and the system's reason, only
-// whole documents remain and no temporary file.
+// whole documents remain and no temporary file. The limits are set through a POSIX shell.
+#ifndef _WIN32
 TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}}, large_body());
-    ASSERT_GT(std::filesystem::file_size(work.path() / "合同 模板.docx"), 4u * 1024);
+    ASSERT_GT(std::filesystem::file_size(work.path() / testing::utf8_path("合同 模板.docx")), 4u * 1024);
     struct Case {
         std::string label;
         std::string log;
@@ -170,15 +188,15 @@ TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
               {"合同 模板.docx", "名单.xlsx"}},
          }) {
         const ProcessOutcome outcome = run({"--log", each.log, work.file("合同 模板.docx"),
-                                     work.file("名单.xlsx")}, each.shell_prefix);
+                                     work.file("名单.xlsx")}, {{}, each.shell_prefix});
         EXPECT_EQ(outcome.exit_code, 1) << each.label;
         EXPECT_EQ(outcome.err, each.description + "\n") << each.label;
         EXPECT_EQ(work.listing(), each.listing) << each.label;
         for (const std::string& name : work.listing()) {
-            EXPECT_EQ(testing::package_problems(testing::read_binary_file(work.path() / name)),
+            EXPECT_EQ(testing::package_problems(testing::read_binary_file(work.path() / testing::utf8_path(name))),
                       std::vector<std::string>{}) << name;
             if (name.ends_with("李四.docx")) {
-                std::filesystem::remove(work.path() / name);
+                std::filesystem::remove(work.path() / testing::utf8_path(name));
             }
         }
     }
@@ -199,7 +217,7 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
     body = {};
 
     const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
-                                 work.file("名单.xlsx")}, "ulimit -v 100000;");
+                                 work.file("名单.xlsx")}, {{}, "ulimit -v 100000;"});
     EXPECT_EQ(outcome.exit_code, 1);
     const bool names_the_template =
         outcome.err == work.file("合同 模板.docx") + ": not enough memory to read the file\n";
@@ -207,6 +225,44 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
         outcome.err == work.file("合同 模板-李四.docx") + ": not enough memory to write the file\n";
     EXPECT_TRUE(names_the_template || names_the_output) << outcome.err;
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
+}
+#endif
+#endif
+
+// Deep folders: the whole path is over 300 characters, more than Windows' classic limit of 260.
+TEST_F(BatchRunTool, LongPathsAreFilledIn)
+{
+    const std::string deep = "合同/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+                             std::string(100, 'c') + "/工资";
+    std::filesystem::create_directories(work.path() / testing::utf8_path(deep));
+    const std::string folder = work.file(deep);
+    ASSERT_GT(folder.size(), 300u);
+    testing::write_binary_file(folder + "/模板.docx",
+                               testing::make_docx("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>"));
+    testing::write_table(folder + "/名单.xlsx", "替换信息", testing::text_rows({{"oo名称oo"}, {"李四"}}));
+
+    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), folder + "/模板.docx", folder + "/名单.xlsx"});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_NE(testing::body_xml_of(testing::read_binary_file(folder + "/模板-李四.docx")).find("甲方：李四"),
+              std::string::npos);
+}
+
+#ifdef _WIN32
+// Windows' own form: a drive letter and backslashes, as Explorer and the command prompt give
+// paths. Messages and outputs show them with "/".
+TEST_F(BatchRunTool, BackslashPathsWithADriveLetterAreFilledIn)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}});
+    const auto native = [&](const std::string& name) {
+        const auto text = (work.path() / testing::utf8_path(name)).make_preferred().u8string();
+        return std::string(text.begin(), text.end());
+    };
+    ASSERT_EQ(native("名单.xlsx").substr(1, 2), ":\\");
+
+    const ProcessOutcome outcome = run({"--log", native("run.log"), native("合同 模板.docx"), native("名单.xlsx")});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(lines_of(outcome.out).at(3), work.file("合同 模板-李四.docx"));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
 }
 #endif
 

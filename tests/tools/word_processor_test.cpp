@@ -109,8 +109,8 @@ TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
     write_sample_table(dir.file("示例excel替换信息表.xlsx"));
     run_batch(dir.file("示例word模板.docx"), dir.file("示例excel替换信息表.xlsx"), ignore, ignore);
 
-    testing::write_binary_file(dir.path() / "合同.docx", testing::make_docx(varied_body()));
-    testing::write_binary_file(dir.path() / "排版.docx", pretty_printed(varied_body()));
+    testing::write_binary_file(dir.path() / testing::utf8_path("合同.docx"), testing::make_docx(varied_body()));
+    testing::write_binary_file(dir.path() / testing::utf8_path("排版.docx"), pretty_printed(varied_body()));
     testing::write_table(dir.file("表.xlsx"), "替换信息",
                          testing::text_rows({{"oo名称oo", "oo金额oo", "oo编号oo"},
                                              {"李四", "300", "A-1"},

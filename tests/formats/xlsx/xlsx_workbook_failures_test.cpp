@@ -75,7 +75,7 @@ TEST_P(DamagedWorkbookTest, FailsNamingTheFileAndThePart)
 {
     testing::TempDir dir;
     const std::string path = dir.file("表.xlsx");
-    testing::write_binary_file(dir.path() / "表.xlsx", testing::make_zip(GetParam().parts()));
+    testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), testing::make_zip(GetParam().parts()));
     const std::string message = failure_message<DamagedPackageError>(
         [&] { XlsxWorkbook::open(path).sheet("Sheet1"); });
     EXPECT_NE(message.find(path), std::string::npos) << message;

@@ -52,7 +52,7 @@ TEST(XlsxWriter, ReplacesAnEarlierFile)
 {
     testing::TempDir dir;
     const std::string path = dir.file("表.xlsx");
-    testing::write_binary_file(dir.path() / "表.xlsx", "earlier");
+    testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), "earlier");
     XlsxWriter writer(path);
     writer.add_sheet("S");
     writer.close();
@@ -78,7 +78,7 @@ TEST_P(XlsxWriterRefusal, ThrowsLeavesTheEarlierFileAndSaysNothingElse)
 {
     testing::TempDir dir;
     const std::string path = dir.file("表.xlsx");
-    testing::write_binary_file(dir.path() / "表.xlsx", "earlier");
+    testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), "earlier");
     XlsxWriter writer(path);
     ::testing::internal::CaptureStderr();
     try {
@@ -89,7 +89,7 @@ TEST_P(XlsxWriterRefusal, ThrowsLeavesTheEarlierFileAndSaysNothingElse)
         EXPECT_EQ(std::string(failure.what()).rfind(path + ": ", 0), 0u) << failure.what();
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(testing::read_binary_file(dir.path() / "表.xlsx"), "earlier");
+    EXPECT_EQ(testing::read_binary_file(dir.path() / testing::utf8_path("表.xlsx")), "earlier");
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"表.xlsx"});
 }
 

@@ -1,0 +1,20 @@
+// The edge between the process and its caller: arguments in, text out. Everything past this
+// edge speaks UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// The program's arguments, its own name first, as UTF-8 text. On Windows `argv` holds them in
+// the ANSI code page, which cannot hold every file name, so they are read again from the
+// system in UTF-16.
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Standard output and error carry UTF-8 text with line feeds on every system: on Windows they
+// are switched to binary, so that no line feed becomes CR LF, and the console is told that
+// the text is UTF-8.
+void prepare_standard_streams();
+
+}  // namespace quorvane

@@ -103,6 +103,25 @@ TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
     EXPECT_EQ(log_text(), one_run + one_run);
 }
 
+// Windows keeps device names (CON, NUL, COM1 ...) and names ending in a dot or a space from
+// being files, but an output's name always starts with the template's and ends in ".docx":
+// such values stand inside it and are written like any other.
+TEST_F(BatchRunTool, ValuesThatWindowsRefusesAsWholeNamesAreFilledIn)
+{
+    write_inputs({{"oo名称oo"}, {"CON"}, {"NUL.txt"}, {"COM1"}, {"lpt9"}, {"末尾点."}, {"末尾空格 "}});
+
+    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
+                                        work.file("名单.xlsx")});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-COM1.docx", "合同 模板-CON.docx",
+                                                        "合同 模板-NUL.txt.docx", "合同 模板-lpt9.docx",
+                                                        "合同 模板-末尾点..docx", "合同 模板-末尾空格 .docx",
+                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_NE(testing::body_xml_of(testing::read_binary_file(work.file("合同 模板-CON.docx"))).find("甲方：CON"),
+              std::string::npos);
+}
+
 TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"销售\\北京"}});
@@ -239,7 +258,10 @@ TEST_F(BatchRunTool, LongPathsAreFilledIn)
     ASSERT_GT(folder.size(), 300u);
     testing::write_binary_file(folder + "/模板.docx",
                                testing::make_docx("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>"));
-    testing::write_table(folder + "/名单.xlsx", "替换信息", testing::text_rows({{"oo名称oo"}, {"李四"}}));
+    // The table writer of the fixtures takes short paths only.
+    testing::write_table(scratch.file("名单.xlsx"), "替换信息", testing::text_rows({{"oo名称oo"}, {"李四"}}));
+    std::filesystem::rename(scratch.path() / testing::utf8_path("名单.xlsx"),
+                            testing::utf8_path(folder + "/名单.xlsx"));
 
     const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), folder + "/模板.docx", folder + "/名单.xlsx"});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;

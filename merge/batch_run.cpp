@@ -33,10 +33,15 @@ std::string name_value_of(const ReplaceDict& record, const std::string& excel_pa
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log)
 {
+    run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, run_log, {}});
+}
+
+void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks)
+{
     std::lock_guard claim(batch_run_claim());
 
-    diagnostics(excel_path);
-    diagnostics(word_path);
+    sinks.paths(excel_path);
+    sinks.paths(word_path);
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
         excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
@@ -44,14 +49,14 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
-        diagnostics(save_word_path(word_path));
+        sinks.paths(save_word_path(word_path));
         const std::string name_value = name_value_of(record, excel_path);
         const std::string output_path = new_word(word_path, name_value);
-        diagnostics(output_path);
+        sinks.paths(output_path);
 
         naming_file_when_memory_runs_out(word_path, "read", [&] { word_template.read(word_path); });
         naming_file_when_memory_runs_out(output_path, "write", [&] {
-            const FilledDocument document = word_template.fill(record, diagnostics);
+            const FilledDocument document = word_template.fill(record, sinks.traces);
             if (!is_acceptable_name_value(name_value)) {
                 const std::string shown = visible_name(name_value);
                 throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
@@ -64,8 +69,11 @@ void run_batch(const std::string& word_path, const std::string& excel_path,
             make_durable(save_word_path(word_path));
         }
 
-        run_log(texts::progress_line(replace_dict_list.size(), done));
-        run_log(texts::hyphen_line());
+        sinks.run_log(texts::progress_line(replace_dict_list.size(), done));
+        sinks.run_log(texts::hyphen_line());
+        if (sinks.progress) {
+            sinks.progress(done, replace_dict_list.size());
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // saved beside the template. Runs on the caller's thread; it never touches a window.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "formats/errors.h"
@@ -24,6 +26,18 @@ public:
     using Error::Error;
 };
 
+// Where a run's lines go, for callers that treat the diagnostic lines apart. The lines reach
+// `paths` and `traces` in the order the one diagnostic stream has them.
+struct BatchSinks {
+    // The table's and the template's paths, then per record the folder and the output's path.
+    LineSink paths;
+    // The marker replacement's trace lines.
+    LineSink traces;
+    LineSink run_log;
+    // After each record's progress lines: how many records are done, of how many. May be empty.
+    std::function<void(std::size_t done, std::size_t count)> progress;
+};
+
 // func_start without the window: reads the table at `excel_path`, then for each record opens
 // the template at `word_path` afresh, applies the record, saves the output and writes the
 // two progress lines to `run_log`. Paths and traces go to `diagnostics`.
@@ -32,5 +46,6 @@ public:
 // Two runs never write at the same time: a later run waits until the earlier one ends.
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log);
+void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks);
 
 }  // namespace quorvane

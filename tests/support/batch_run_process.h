@@ -27,7 +27,8 @@ struct ProcessSetting {
 };
 
 // Runs `program` with `arguments` (UTF-8), its output streams captured in files of `scratch`.
-// A relative `program` is taken from the folder of the running test program.
+// On Windows a relative `program` is taken from the folder of the running test program;
+// elsewhere the shell looks it up.
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
                            const TempDir& scratch, const ProcessSetting& setting = {});
 

@@ -1,4 +1,4 @@
-// Hostile template bodies and table values through the real batch_run executable: each run
+// Hostile template bodies and table values through the real quorvane-batch executable: each run
 // either writes whole, valid documents or ends at the record with one line naming the file,
 // the place and the cause, leaving only the documents saved before it.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Damaged and hostile packages, run end to end through the batch_run driver: each ends the run
+// Damaged and hostile packages, run end to end through the quorvane-batch driver: each ends the run
 // with exit status 1 and one line on standard error naming the file, the part and the cause,
 // writes no output, leaves no temporary file and touches nothing outside the template's
 // folder; or, where the package is sound in a form other writers use, the run succeeds.

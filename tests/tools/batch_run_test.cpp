@@ -65,16 +65,83 @@ std::string large_body()
     return body;
 }
 
-TEST_F(BatchRunTool, WrongArgumentsPrintUsage)
+TEST_F(BatchRunTool, WrongArgumentsPrintOneLineWithTheUsage)
 {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {}, {"a.docx", "b.xlsx"}, {"--log", "x.log", "a.docx"}, {"--lag", "x", "a", "b"}}) {
-        const ProcessOutcome outcome = run(arguments);
-        EXPECT_EQ(outcome.exit_code, 2);
-        EXPECT_NE(outcome.err.find("usage: batch_run --log LOGFILE TEMPLATE.docx TABLE.xlsx"),
-                  std::string::npos);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string what;
+    };
+    for (const Case& each : std::vector<Case>{
+             {{}, "a template and a table are needed"},
+             {{"--log", "x.log", "a.docx"}, "a template and a table are needed"},
+             {{"a.docx", "b.xlsx", "c.xlsx"}, "only a template and a table are taken"},
+             {{"--lag", "x", "a", "b"}, "unknown option --lag"},
+             {{"a.docx", "b.xlsx", "--log"}, "--log needs a file"},
+         }) {
+        const ProcessOutcome outcome = run(each.arguments);
+        EXPECT_EQ(outcome.exit_code, 2) << each.what;
+        EXPECT_EQ(outcome.err, "quorvane-batch: " + each.what +
+                                   "; usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx\n");
+        EXPECT_EQ(outcome.out, "");
     }
 }
+
+TEST_F(BatchRunTool, HelpAndVersionGoToStandardOutput)
+{
+    const ProcessOutcome help = run({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* mentioned : {"--log FILE", "--quiet", "--help", "--version", "exit status", "  0  ", "  1  ", "  2  "}) {
+        EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+    }
+
+    const ProcessOutcome version = run({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "quorvane-batch 1.0.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(BatchRunTool, QuietLeavesOutTheTracesAndNoLogIsWrittenWithoutLog)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}});
+
+    const ProcessOutcome outcome = run({"--quiet", work.file("合同 模板.docx"), work.file("名单.xlsx")});
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(lines_of(outcome.out),
+              (std::vector<std::string>{work.file("名单.xlsx"), work.file("合同 模板.docx"), work.folder() + "/",
+                                        work.file("合同 模板-李四.docx"), work.folder() + "/",
+                                        work.file("合同 模板-王五.docx")}));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx",
+                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"err", "out"}));
+}
+
+#ifndef _WIN32
+// Under a pseudo-terminal (script(1)) standard error is a terminal: the bar shows the records
+// and is wiped at the end. Standard output goes to a file, as it does in scripts.
+TEST_F(BatchRunTool, ProgressBarIsDrawnOnATerminalAndCleared)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}});
+    const std::string inner = "'" + std::string(BATCH_RUN_EXE) + "' '" + work.file("合同 模板.docx") + "' '" +
+                              work.file("名单.xlsx") + "' >'" + scratch.file("inner_out") + "'";
+    const ProcessOutcome outcome =
+        testing::run_process("script", {"-qec", inner, "/dev/null"}, scratch);
+
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("/2  "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("docs/s"), std::string::npos) << outcome.out;
+    const auto last_return = outcome.out.rfind('\r', outcome.out.size() - 2);
+    ASSERT_NE(last_return, std::string::npos);
+    EXPECT_EQ(outcome.out.find_first_not_of(' ', last_return + 1), outcome.out.size() - 1) << outcome.out;
+    EXPECT_EQ(lines_of(testing::read_binary_file(scratch.file("inner_out"))).size(), 8u);
+
+    // Redirected, standard error stays empty.
+    const ProcessOutcome redirected = run({work.file("合同 模板.docx"), work.file("名单.xlsx")});
+    EXPECT_EQ(redirected.err, "");
+}
+#endif
 
 TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
 {

@@ -1,0 +1,72 @@
+// The driver's command line and its progress bar's line, without running anything.
+#include "tools/command_options.h"
+#include "tools/progress_bar.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::tools {
+namespace {
+
+TEST(CommandLine, RunOptionsInAnyOrder)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        RunOptions expected;
+    };
+    for (const Case& each : std::vector<Case>{
+             {{"t.docx", "x.xlsx"}, {"t.docx", "x.xlsx", std::nullopt, false}},
+             {{"--log", "r.log", "t.docx", "x.xlsx"}, {"t.docx", "x.xlsx", "r.log", false}},
+             {{"t.docx", "--quiet", "x.xlsx", "--log", "r.log"}, {"t.docx", "x.xlsx", "r.log", true}},
+             {{"-q", "--", "-t.docx", "--x.xlsx"}, {"-t.docx", "--x.xlsx", std::nullopt, true}},
+             {{"-", "x.xlsx"}, {"-", "x.xlsx", std::nullopt, false}},
+         }) {
+        const CommandLine command = parse_command_line(each.arguments);
+        ASSERT_TRUE(std::holds_alternative<RunOptions>(command)) << each.arguments.front();
+        const auto& options = std::get<RunOptions>(command);
+        EXPECT_EQ(options.template_path, each.expected.template_path);
+        EXPECT_EQ(options.table_path, each.expected.table_path);
+        EXPECT_EQ(options.log_path, each.expected.log_path);
+        EXPECT_EQ(options.quiet, each.expected.quiet);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingBeforeThem)
+{
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse_command_line({"t.docx", "--help"})));
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse_command_line({"-h"})));
+    EXPECT_TRUE(std::holds_alternative<ShowVersion>(parse_command_line({"--version", "--bogus"})));
+}
+
+TEST(CommandLine, WrongArgumentsSayWhat)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    for (const Case& each : std::vector<Case>{
+             {{}, "a template and a table are needed"},
+             {{"t.docx"}, "a template and a table are needed"},
+             {{"t.docx", "x.xlsx", "y.xlsx"}, "only a template and a table are taken"},
+             {{"t.docx", "x.xlsx", "--log"}, "--log needs a file"},
+             {{"--quite", "t.docx", "x.xlsx"}, "unknown option --quite"},
+         }) {
+        const CommandLine command = parse_command_line(each.arguments);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << each.message;
+        EXPECT_EQ(std::get<UsageError>(command).message, each.message);
+    }
+}
+
+TEST(ProgressText, ShowsTheShareDoneTheRateAndTheTimeLeft)
+{
+    using std::chrono::duration;
+    EXPECT_EQ(progress_text(0, 10, duration<double>(0)), "[------------------------------] 0/10");
+    EXPECT_EQ(progress_text(1, 3, duration<double>(0.5)), "[##########--------------------] 1/3  2 docs/s  0:01 left");
+    EXPECT_EQ(progress_text(500, 10000, duration<double>(2)),
+              "[#-----------------------------] 500/10000  250 docs/s  0:38 left");
+    EXPECT_EQ(progress_text(10, 100000, duration<double>(1)),
+              "[------------------------------] 10/100000  10 docs/s  2:46:39 left");
+    EXPECT_EQ(progress_text(7, 7, duration<double>(7)), "[##############################] 7/7  1 docs/s  0:00 left");
+}
+
+}  // namespace
+}  // namespace quorvane::tools

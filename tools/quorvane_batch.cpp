@@ -1,0 +1,120 @@
+// quorvane-batch: the batch run without a window, the same engine as the "开始" button, for
+// scripts, benchmarks and end-to-end tests. The command line is read by command_options.h.
+//
+// Paths are taken against the working folder. Diagnostic lines go to standard output; the run
+// log, when asked for, is appended to its file exactly as the log panel would receive it, and
+// a log line that cannot be written ends the run. Exit status: 0 after the last record, 1 on a
+// failure (its description on standard error), 2 on wrong arguments, including a log file that
+// is the template or the table.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "formats/command_line.h"
+#include "formats/file_system.h"
+#include "merge/batch_run.h"
+#include "texts/texts.h"
+#include "tools/command_options.h"
+#include "tools/progress_bar.h"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx";
+
+void write_line(std::FILE* stream, const std::string& line)
+{
+    std::string whole = line;
+    whole.push_back('\n');
+    std::fwrite(whole.data(), 1, whole.size(), stream);
+}
+
+bool is_terminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar& progress)
+{
+    const std::string word_path = quorvane::absolute_path(options.template_path);
+    const std::string excel_path = quorvane::absolute_path(options.table_path);
+    std::unique_ptr<quorvane::AppendingFile> log;
+    if (options.log_path) {
+        const std::string log_path = quorvane::absolute_path(*options.log_path);
+        if (quorvane::is_same_file(log_path, word_path) || quorvane::is_same_file(log_path, excel_path)) {
+            write_line(stderr, log_path + ": the log file cannot be the template or the table");
+            return 2;
+        }
+        log = std::make_unique<quorvane::AppendingFile>(log_path);
+    }
+    // A bar on the terminal that standard output also writes to would run into its lines.
+    const bool shared_terminal = is_terminal(stdout);
+    const quorvane::LineSink to_stdout = [&](const std::string& line) {
+        if (shared_terminal) {
+            progress.clear();
+        }
+        write_line(stdout, line);
+    };
+    quorvane::run_batch(
+        word_path, excel_path,
+        quorvane::BatchSinks{
+            to_stdout, options.quiet ? quorvane::LineSink([](const std::string&) {}) : to_stdout,
+            [&](const std::string& line) {
+                if (log) {
+                    log->append(quorvane::texts::kLogPrefix + line + '\n');
+                }
+            },
+            [&](std::size_t done, std::size_t count) { progress.update(done, count); }});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef SIGPIPE
+    // A closed standard output drops the diagnostic lines; the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    quorvane::prepare_standard_streams();
+    std::vector<std::string> arguments = quorvane::utf8_arguments(argc, argv);
+    if (!arguments.empty()) {
+        arguments.erase(arguments.begin());
+    }
+    const quorvane::tools::CommandLine command = quorvane::tools::parse_command_line(arguments);
+    if (std::holds_alternative<quorvane::tools::ShowHelp>(command)) {
+        std::fputs(quorvane::tools::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (std::holds_alternative<quorvane::tools::ShowVersion>(command)) {
+        write_line(stdout, std::string("quorvane-batch ") + QUORVANE_VERSION);
+        return 0;
+    }
+    if (const auto* wrong = std::get_if<quorvane::tools::UsageError>(&command)) {
+        write_line(stderr, "quorvane-batch: " + wrong->message + "; " + std::string(kUsage));
+        return 2;
+    }
+    quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr));
+    try {
+        return run(std::get<quorvane::tools::RunOptions>(command), progress);
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        progress.clear();
+        write_line(stderr, failure.what());
+        return 1;
+    }
+}

@@ -1,8 +1,9 @@
 #include "app/action.h"
 
-#include "app/program_folder.h"
+#include "app/samples_folder.h"
 #include "app/standard_streams.h"
 #include "app/thread_gui.h"
+#include "formats/file_system.h"
 #include "merge/batch_run.h"
 #include "samples/sample_files.h"
 
@@ -32,9 +33,11 @@ Action::Action(QMainWindow* master)
       gui(master, launched([this] { func_word(); }), launched([this] { func_excel(); }),
           launched([this] { func_start(); }), launched([this] { func_push(); }),
           launched([this] { func_quit(); }), launched([this] { open_shuoming(); }),
-          launched([this] { make_muban(); })),
-      out_path(current_program_folder())
+          launched([this] { make_muban(); }))
 {
+    const SamplesFolder samples = current_samples_folder();
+    out_path = samples.path;
+    out_path_is_program_folder = samples.is_program_folder;
 }
 
 void Action::show_info(const std::string& info, const std::string& tit)
@@ -47,6 +50,7 @@ void Action::make_word()
     const std::string path = sample_template_path(out_path);
     // Logged before anything is written, so the line stays when the write fails.
     show_info(path);
+    make_folder(out_path);
     write_sample_template(path);
 }
 
@@ -58,9 +62,9 @@ void Action::make_excel()
 void Action::make_muban()
 {
     make_word();
-    show_info(texts::kSampleTemplateDone);
+    show_info(out_path_is_program_folder ? texts::kSampleTemplateDone : texts::sample_template_done_in(out_path));
     make_excel();
-    show_info(texts::kSampleTableDone);
+    show_info(out_path_is_program_folder ? texts::kSampleTableDone : texts::sample_table_done_in(out_path));
 }
 
 void Action::open_shuoming()

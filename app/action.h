@@ -29,7 +29,7 @@ public:
     void make_word();
     // Writes the sample table; logs nothing.
     void make_excel();
-    // Both samples, each followed by its completion line.
+    // Both samples, each followed by its completion line; out_path is made first when missing.
     void make_muban();
     // The instructions text, in one append.
     void open_shuoming();
@@ -46,8 +46,11 @@ public:
 
     QMainWindow* master;
     GUI gui;
-    // Where the samples go; the program folder unless a test points it elsewhere.
+    // Where the samples go: the program folder, unless that is a system folder or may not be
+    // written to (samples_folder.h), or a test points it elsewhere.
     std::string out_path;
+    // Whether out_path is the program folder; otherwise the completion lines name out_path.
+    bool out_path_is_program_folder = true;
 
 private:
     struct Chooser;

@@ -273,6 +273,15 @@ std::string absolute_path(const std::string& utf8_path)
     return std::string(text.begin(), text.end());
 }
 
+void make_folder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(native_path(path), error);
+    if (error) {
+        throw FileAccessError(path + ": the folder cannot be made (" + error.message() + ")");
+    }
+}
+
 bool is_temporary_name(std::string_view file_name)
 {
     unsigned long process_id = 0;

@@ -35,6 +35,10 @@ void write_file_atomically(const std::string& path, std::string_view bytes);
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to);
 
+// Makes the folder at `path` and the folders above it where they are missing. Throws
+// FileAccessError naming the folder when one cannot be made or is a file.
+void make_folder(const std::string& path);
+
 // Whether two paths name one file: the same text once made absolute and normal, or one
 // existing file reached by both.
 bool is_same_file(const std::string& first, const std::string& second);

@@ -54,6 +54,18 @@ inline constexpr char kExcelRejected[] = "不是Excel文件,请重新选择";
 inline constexpr char kSampleTemplateDone[] = "已完成示例word模板，在本程序的根目录下";
 inline constexpr char kSampleTableDone[] = "已完成示例excel替换信息表，在本程序的根目录下";
 
+// The same, when the samples went to `folder` because the program's own folder is a system
+// folder or may not be written to.
+inline std::string sample_template_done_in(std::string_view folder)
+{
+    return "已完成示例word模板，在" + std::string(folder) + "目录下";
+}
+
+inline std::string sample_table_done_in(std::string_view folder)
+{
+    return "已完成示例excel替换信息表，在" + std::string(folder) + "目录下";
+}
+
 // The instructions text: a line feed, then 22 lines each ended by a line feed.
 inline constexpr char kInstructions[] =
     "\n"

@@ -189,6 +189,23 @@ private slots:
                 table_parts.end());
     }
 
+    // Installed programs write the samples into the documents folder, made when missing; the
+    // completion lines say where they are.
+    void samplesOutsideTheProgramFolderNameTheirFolder()
+    {
+        TempDir home;
+        const std::string documents = home.file("文档");
+        action_->out_path = documents;
+        action_->out_path_is_program_folder = false;
+        QVERIFY(!run_off_window_thread([&] { action_->make_muban(); }));
+        QCOMPARE(appended_log(), "#" + QString::fromStdString(documents) + QStringLiteral("//示例word模板.docx\n") +
+                                     "#" + QStringLiteral("已完成示例word模板，在") + QString::fromStdString(documents) +
+                                     QStringLiteral("目录下\n") + "#" + QStringLiteral("已完成示例excel替换信息表，在") +
+                                     QString::fromStdString(documents) + QStringLiteral("目录下\n"));
+        QCOMPARE(quorvane::testing::TempDir::listing_of(home.path() / quorvane::testing::utf8_path("文档")),
+                 (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
+    }
+
     void theMenuEntryWritesTheSamples()
     {
         TempDir folder;

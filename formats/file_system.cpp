@@ -101,6 +101,7 @@ public:
             close_descriptor(descriptor_);
         }
     }
+    OpenFile(OpenFile&& other) noexcept : descriptor_(other.release()) {}
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
@@ -322,13 +323,24 @@ void AppendingFile::append(std::string_view bytes)
     }
 }
 
-std::string read_file(const std::string& path)
+namespace {
+
+// The file at `path` opened for reading, after the checks every read makes.
+OpenFile open_for_reading(const std::string& path)
 {
     const auto native = native_path(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(native, error)) {
-        if (error && error != std::errc::no_such_file_or_directory &&
-            error != std::errc::not_a_directory) {
+        // Folders, pipes and devices are named as what they are, and never opened: a pipe
+        // would block the read.
+        const auto status = std::filesystem::status(native, error);
+        if (status.type() == std::filesystem::file_type::directory) {
+            throw FileAccessError(path + ": a folder, not a file");
+        }
+        if (std::filesystem::exists(status)) {
+            throw FileAccessError(path + ": not a regular file (a pipe, a device or a socket)");
+        }
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
             throw FileAccessError(path + ": cannot be opened for reading (" + error.message() + ")");
         }
         throw FileNotFoundError(path + ": no such file");
@@ -337,6 +349,14 @@ std::string read_file(const std::string& path)
     if (!file.is_open()) {
         throw FileAccessError(path + ": cannot be opened for reading (" + system_reason(errno) + ")");
     }
+    return file;
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path)
+{
+    const OpenFile file = open_for_reading(path);
     return naming_file_when_memory_runs_out(path, "read", [&] {
         std::string bytes;
         bytes.resize(size_hint(file));
@@ -345,6 +365,40 @@ std::string read_file(const std::string& path)
         }
         return bytes;
     });
+}
+
+std::string read_file_part(const std::string& path, std::uint64_t offset, std::size_t count)
+{
+    const OpenFile file = open_for_reading(path);
+#ifdef _WIN32
+    const bool placed = _lseeki64(file.descriptor(), static_cast<__int64>(offset), SEEK_SET) >= 0;
+#else
+    const bool placed = lseek(file.descriptor(), static_cast<off_t>(offset), SEEK_SET) >= 0;
+#endif
+    if (!placed) {
+        throw FileAccessError(path + ": cannot be read (" + system_reason(errno) + ")");
+    }
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+#ifdef _WIN32
+        const int got = _read(file.descriptor(), bytes.data() + filled, static_cast<unsigned>(count - filled));
+#else
+        const ssize_t got = ::read(file.descriptor(), bytes.data() + filled, count - filled);
+#endif
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw FileAccessError(path + ": cannot be read (" + system_reason(errno) + ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 void write_path_atomically(const std::string& path,

@@ -3,6 +3,7 @@
 // system's reason.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -21,8 +22,13 @@ std::filesystem::path native_path(std::string_view utf8_path);
 std::string absolute_path(const std::string& utf8_path);
 
 // The whole content of a file. Throws FileNotFoundError when there is no such file,
-// FileAccessError when it cannot be read.
+// FileAccessError when it cannot be read or is a folder, a pipe or a device, which are never
+// opened.
 std::string read_file(const std::string& path);
+
+// Up to `count` bytes of the file at `path`, from `offset`; fewer where the file ends. The
+// same failures as read_file.
+std::string read_file_part(const std::string& path, std::uint64_t offset, std::size_t count);
 
 // Replaces the file at `path` with `bytes`, all or nothing: the bytes go to a temporary file
 // in the same folder, which is then renamed into place. On failure the temporary file is

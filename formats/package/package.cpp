@@ -5,6 +5,7 @@
 
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "formats/package/foreign_file.h"
 #include "formats/package/limits.h"
 #include "formats/package/part_name.h"
 #include "formats/package/xml_check.h"
@@ -59,6 +60,12 @@ Package::~Package() = default;
 
 Package Package::open(const std::string& path, std::string_view kind)
 {
+    if (is_compound_file(read_file_part(path, 0, 8))) {
+        throw NotAPackageError(
+            path + ": " +
+            describe_compound_file([&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
+                                   kind));
+    }
     return from_bytes(read_file(path), path, kind);
 }
 
@@ -83,6 +90,15 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
         }
     }
     if (held->zip == nullptr) {
+        if (is_compound_file(held->bytes)) {
+            throw NotAPackageError(held->name + ": " +
+                                   describe_compound_file(
+                                       [&](std::uint64_t offset, std::size_t count) {
+                                           return offset < held->bytes.size() ? held->bytes.substr(offset, count)
+                                                                              : std::string();
+                                       },
+                                       kind));
+        }
         const int code = zip_error_code_zip(&error);
         const std::string cause = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -136,7 +152,15 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     if (twice != lowered.end()) {
         throw DamagedPackageError(part_failure_text(held->name, *twice, "the part is stored twice"));
     }
-    return Package(std::move(held));
+    Package package(std::move(held));
+    // An OpenDocument file names its type in its first entry, "mimetype", stored as it is.
+    if (const Entry* mimetype = package.find("mimetype"); mimetype != nullptr && mimetype->size < 256 &&
+                                                            package.find("[Content_Types].xml") == nullptr) {
+        if (const auto described = describe_opendocument(package.read(*mimetype), kind)) {
+            throw NotAPackageError(package.name() + ": " + *described);
+        }
+    }
+    return package;
 }
 
 const std::string& Package::name() const

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "support/batch_run_process.h"
+#include "support/compound_file.h"
 #include "support/docx_fixture.h"
 #include "support/raw_zip.h"
 #include "support/xlsx_fixture.h"
@@ -117,6 +118,21 @@ RawEntry shared_strings_bomb(std::uint64_t megabytes)
     return testing::repeated_entry("xl/sharedStrings.xml", open, item, megabytes, "</sst>");
 }
 
+// A package protected by a password, as Office writes it: the encrypted package and what
+// describes the encryption, beyond the first sector of the directory.
+std::string protected_by_password()
+{
+    return testing::compound_file({"\x06" "DataSpaces", "Version", "DataSpaceMap", "DataSpaceInfo",
+                                   "StrongEncryptionDataSpace", "EncryptionInfo", "EncryptedPackage"});
+}
+
+std::string opendocument(const std::string& type)
+{
+    return testing::make_zip({{"mimetype", "application/vnd.oasis.opendocument." + type},
+                              {"content.xml", "<office:document-content/>"},
+                              {"META-INF/manifest.xml", "<manifest:manifest/>"}});
+}
+
 struct BadInput {
     const char* name;
     // The template's and the table's bytes.
@@ -179,6 +195,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"template_not_a_zip", [] { return std::string("plain text, no zip"); }, good_table, kTemplate,
                  "not a .docx package (Not a zip archive)"},
+        BadInput{"template_protected_by_password", protected_by_password, good_table, kTemplate,
+                 "protected by a password (save it without a password first)"},
+        BadInput{"template_word_97", [] { return testing::compound_file({"\x01" "CompObj", "1Table", "WordDocument"}); },
+                 good_table, kTemplate, "a Word 97–2003 document (.doc), not a .docx package (save it as .docx first)"},
+        BadInput{"template_opendocument_text", [] { return opendocument("text"); }, good_table, kTemplate,
+                 "an OpenDocument text (.odt), not a .docx package (save it as .docx first)"},
+        BadInput{"table_protected_by_password", good_template, protected_by_password, kTable,
+                 "protected by a password (save it without a password first)"},
+        BadInput{"table_excel_97", good_template,
+                 [] { return testing::compound_file({"Workbook", "\x05" "SummaryInformation"}); }, kTable,
+                 "an Excel 97–2003 workbook (.xls), not an .xlsx workbook (save it as .xlsx first)"},
+        BadInput{"table_opendocument_spreadsheet", good_template, [] { return opendocument("spreadsheet"); }, kTable,
+                 "an OpenDocument spreadsheet (.ods), not an .xlsx workbook (save it as .xlsx first)"},
         BadInput{"template_part_with_bad_crc",
                  [] {
                      return with_raw_entry(template_parts(), "word/media/image1.bin",

@@ -1,6 +1,10 @@
 // Drives the real batch_run executable on fixtures built here.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
 #include "support/package_check.h"
@@ -314,6 +318,22 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
 }
 #endif
 #endif
+
+// A folder, and a pipe that nothing writes to, are named as what they are, at once.
+TEST_F(BatchRunTool, InputsThatAreNoFilesAreNamed)
+{
+    write_inputs({{"oo名称oo"}, {"李四"}});
+    std::filesystem::create_directory(work.path() / testing::utf8_path("文件夹.docx"));
+    const ProcessOutcome folder = run({work.file("文件夹.docx"), work.file("名单.xlsx")});
+    EXPECT_EQ(folder.exit_code, 1);
+    EXPECT_EQ(folder.err, work.file("文件夹.docx") + ": a folder, not a file\n");
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((work.folder() + "/管道.xlsx").c_str(), 0600), 0);
+    const ProcessOutcome pipe = run({work.file("合同 模板.docx"), work.file("管道.xlsx")});
+    EXPECT_EQ(pipe.exit_code, 1);
+    EXPECT_EQ(pipe.err, work.file("管道.xlsx") + ": not a regular file (a pipe, a device or a socket)\n");
+#endif
+}
 
 // Deep folders: the whole path is over 300 characters, more than Windows' classic limit of 260.
 TEST_F(BatchRunTool, LongPathsAreFilledIn)

@@ -110,10 +110,11 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
     parts->document_buffer = package.read(package.entries()[static_cast<std::size_t>(main_entry->source_index)]);
     parse_main_part(*parts);
     // Every other part goes into each copy as it is stored: checked once here, so that no copy
-    // carries a damaged part.
+    // carries a damaged part. Entries no reader reads are checked as bytes only.
+    const ReadParts read_parts(package);
     for (const Package::Entry& entry : package.entries()) {
         if (entry.index != static_cast<zip_uint64_t>(main_entry->source_index)) {
-            package.verify(entry);
+            package.verify(entry, read_parts.contains(entry.name));
         }
     }
     return parts;

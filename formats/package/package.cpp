@@ -266,9 +266,9 @@ std::optional<std::string> Package::read_if_present(std::string_view part) const
     return read(*entry);
 }
 
-void Package::verify(const Entry& entry) const
+void Package::verify(const Entry& entry, bool as_xml) const
 {
-    if (!is_xml_part(entry.name)) {
+    if (!as_xml || !is_xml_part(entry.name)) {
         stream(entry, [](std::string_view) {});
         return;
     }

@@ -60,9 +60,9 @@ public:
     // Hands the unpacked bytes to `take` in chunks, so that no more than a chunk is held here.
     void stream(std::string_view part, const ChunkSink& take) const;
     void stream(const Entry& entry, const ChunkSink& take) const;
-    // Unpacks an entry only to check its sizes and CRC-32, and an XML part (.xml, .rels) with
-    // XmlChecker too, for parts copied as stored.
-    void verify(const Entry& entry) const;
+    // Unpacks an entry only to check its sizes and CRC-32, and, when `as_xml` and the name
+    // ends in .xml or .rels, with XmlChecker too, for parts copied as stored.
+    void verify(const Entry& entry, bool as_xml = true) const;
     // Refuses a package whose parts unpack to more than kMaxPackageBytes together, before
     // any is verified.
     void check_total_size() const;

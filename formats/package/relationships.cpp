@@ -1,5 +1,7 @@
 #include "formats/package/relationships.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "formats/package/package.h"
@@ -39,6 +41,44 @@ std::vector<Relationship> relationships_of(const Package& package, std::string_v
         return {};
     }
     return parse_relationships(*xml, source_part, package.name());
+}
+
+ReadParts::ReadParts(const Package& package) : package_(package)
+{
+    std::vector<std::string> waiting{""};
+    while (!waiting.empty()) {
+        const std::string source = std::move(waiting.back());
+        waiting.pop_back();
+        for (const Relationship& relationship : relationships_of(package, source)) {
+            const std::string& target = relationship.target_part;
+            if (target.empty() || package.find(target) == nullptr || contains_reached(target)) {
+                continue;
+            }
+            reached_.push_back(target);
+            waiting.push_back(target);
+        }
+    }
+}
+
+bool ReadParts::contains_reached(std::string_view part) const
+{
+    return std::any_of(reached_.begin(), reached_.end(),
+                       [&](const std::string& reached) { return same_part_name(reached, part); });
+}
+
+bool ReadParts::contains(std::string_view part) const
+{
+    if (same_part_name(part, "[Content_Types].xml") || contains_reached(part)) {
+        return true;
+    }
+    // "<folder>/_rels/<name>.rels" describes "<folder>/<name>", "_rels/.rels" the package.
+    const auto rels = part.rfind("_rels/");
+    if (rels == std::string_view::npos || !part.ends_with(".rels") || (rels > 0 && part[rels - 1] != '/')) {
+        return false;
+    }
+    std::string source(part.substr(0, rels));
+    source.append(part.substr(rels + 6, part.size() - rels - 6 - 5));
+    return source.empty() || package_.find(source) != nullptr;
 }
 
 bool has_type(const Relationship& relationship, std::string_view type_name)

@@ -35,6 +35,23 @@ bool has_type(const Relationship& relationship, std::string_view type_name);
 std::optional<std::string> related_part(const std::vector<Relationship>& relationships,
                                         std::string_view type_name);
 
+// Whether the entry `part` is read as XML when it is checked: [Content_Types].xml, the
+// relationships part of the package or of a part the package holds, and every part that a
+// chain of relationships from the package reaches. Other entries, such as the "__MACOSX/._*"
+// and ".DS_Store" files a Mac adds when it zips a folder, mean nothing to a reader and are
+// kept as they are stored.
+class ReadParts {
+public:
+    explicit ReadParts(const Package& package);
+    bool contains(std::string_view part) const;
+
+private:
+    bool contains_reached(std::string_view part) const;
+
+    const Package& package_;
+    std::vector<std::string> reached_;
+};
+
 // The package's main part (word/document.xml, xl/workbook.xml, or wherever the package's own
 // relationships put it). Throws DamagedPackageError when _rels/.rels is missing, names no
 // main part, or names one the package does not hold.

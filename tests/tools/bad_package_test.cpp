@@ -33,6 +33,11 @@ constexpr std::string_view kHeaderXml =
 PackageParts template_parts()
 {
     PackageParts parts = testing::docx_parts(kBody);
+    // The header is reached from the document, so it is read as XML.
+    std::string& rels = testing::part_named(parts, "word/_rels/document.xml.rels");
+    rels.insert(rels.find("</Relationships>"),
+                R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                R"(relationships/header" Target="header1.xml"/>)");
     parts.emplace_back("word/header1.xml", std::string(kHeaderXml));
     parts.emplace_back("word/media/image1.bin", std::string(2048, 'x'));
     return parts;
@@ -436,6 +441,18 @@ TEST_P(SoundPackage, IsFilledIn)
     EXPECT_EQ(work.listing(), files);
     const auto output = testing::read_binary_file(work.path() / std::filesystem::path(u8"模板-李四.docx"));
     EXPECT_NE(testing::body_xml_of(output).find("甲方：李四"), std::string::npos);
+    if (!std::string_view(GetParam().name).starts_with("zipped_on_a_mac")) {
+        return;
+    }
+    // Entries no reader reads go into the output as they were.
+    const auto template_entries = testing::read_zip(GetParam().template_bytes());
+    const auto output_entries = testing::read_zip(output);
+    for (const auto& [name, content] : template_entries) {
+        if (name.starts_with("__MACOSX/") || name == ".DS_Store") {
+            ASSERT_TRUE(output_entries.contains(name)) << name;
+            EXPECT_EQ(output_entries.at(name), content) << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -478,6 +495,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return with_every_raw_entry(table_parts(),
                                                    [](RawEntry& entry) { entry.local.data_descriptor = true; });
                    }},
+        SoundInput{"zipped_on_a_mac_with_entries_no_relationship_reaches",
+                   [] {
+                       PackageParts parts = template_parts();
+                       // AppleDouble files: binary, whatever their names end in.
+                       const std::string apple_double = std::string("\0\x05\x16\x07\0\x02\0\0", 8) + "Mac OS X";
+                       parts.emplace_back("__MACOSX/._[Content_Types].xml", apple_double);
+                       parts.emplace_back("__MACOSX/word/._document.xml", apple_double);
+                       parts.emplace_back("__MACOSX/_rels/._.rels", apple_double);
+                       parts.emplace_back(".DS_Store", std::string("\0\0\0\x01" "Bud1", 8));
+                       return testing::make_zip(parts);
+                   },
+                   good_table},
         SoundInput{"entry_names_with_backslashes",
                    [] { return testing::make_zip(with_backslashes(template_parts())); },
                    [] { return testing::make_zip(with_backslashes(table_parts())); }},

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/package/xml_check.h"
+#include "formats/utf8.h"
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/string_escapes.h"
 
@@ -286,9 +287,11 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
 {
     XmlChecker checker(package.name(), part);
     BatchReader reader(package, part, container, container_depth, take_batch);
+    // Parts may be UTF-16, as the package format allows; the reader takes UTF-8.
+    Utf8Stream utf8([&](std::string_view chunk) { reader.feed(chunk); });
     package.stream(part, [&](std::string_view chunk) {
         checker.feed(chunk);
-        reader.feed(chunk);
+        utf8.feed(chunk);
     });
     checker.finish();
     pugi::xml_document rest;

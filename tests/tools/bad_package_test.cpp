@@ -11,6 +11,7 @@
 #include "support/compound_file.h"
 #include "support/docx_fixture.h"
 #include "support/raw_zip.h"
+#include "support/utf16.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -507,6 +508,21 @@ INSTANTIATE_TEST_SUITE_P(
                        return testing::make_zip(parts);
                    },
                    good_table},
+        SoundInput{"table_in_utf16",
+                   good_template,
+                   [] {
+                       PackageParts parts = table_parts();
+                       bool little_endian = true;
+                       for (auto& [name, content] : parts) {
+                           const auto declared = content.find("encoding=\"UTF-8\"");
+                           if (declared != std::string::npos) {
+                               content.replace(declared, 16, "encoding=\"UTF-16\"");
+                           }
+                           content = testing::utf16_with_bom(content, little_endian);
+                           little_endian = !little_endian;
+                       }
+                       return testing::make_zip(parts);
+                   }},
         SoundInput{"entry_names_with_backslashes",
                    [] { return testing::make_zip(with_backslashes(template_parts())); },
                    [] { return testing::make_zip(with_backslashes(table_parts())); }},

@@ -3,7 +3,8 @@
 ; uninstaller; nothing else is touched.
 ;
 ;   makensis -DVERSION=1.0.0 -DPROGRAMS=<folder holding the files> -DOUTFILE=<setup.exe> installer.nsi
-Unicode true
+; A 64-bit installer for the 64-bit programs: it also runs where only 64-bit programs do.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"

@@ -74,6 +74,16 @@ windows_add_source_entries() {
   printf '%s\n' "$wanted" | windows_sudo tee "$twin" >/dev/null
 }
 
+# The packages among the arguments that are not installed, one a line.
+windows_missing_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$package"
+    fi
+  done
+}
+
 windows_install_host_packages() {
   local update=0
   if windows_add_source_entries; then
@@ -82,13 +92,8 @@ windows_install_host_packages() {
   if ! compgen -G "/var/lib/apt/lists/*_source_Sources*" >/dev/null; then
     update=1
   fi
-  local missing=()
-  local package
-  for package in "${windows_host_packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
-  done
+  local missing
+  mapfile -t missing < <(windows_missing_packages "${windows_host_packages[@]}")
   if [ ${#missing[@]} -gt 0 ]; then
     update=1
   fi

@@ -1,6 +1,6 @@
 // Opens produced documents in a real word processor: LibreOffice converts them all to PDF in
 // one go and the text of each PDF is compared. Skipped where LibreOffice or pdftotext is
-// missing, except under CI=true, where that is a failure.
+// missing, except under CI=true on Linux, where that is a failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,10 +24,16 @@ bool on_path(const std::string& program)
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool under_ci()
+// CI installs LibreOffice for the Linux build only; the Windows build's tests run under Wine,
+// where no Windows copy of it exists, so there the test is skipped like on any bare machine.
+bool word_processor_required()
 {
+#ifdef _WIN32
+    return false;
+#else
     const char* ci = std::getenv("CI");
     return ci != nullptr && std::strcmp(ci, "true") == 0;
+#endif
 }
 
 // The text of each document as the word processor lays it out, with all white space removed;
@@ -98,7 +104,7 @@ std::string pretty_printed(const std::string& body)
 TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
 {
     if (!on_path("soffice") || !on_path("pdftotext")) {
-        if (under_ci()) {
+        if (word_processor_required()) {
             FAIL() << "LibreOffice (soffice) and pdftotext must be installed under CI";
         }
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";

@@ -1,6 +1,7 @@
 #include "formats/package/xml_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "formats/errors.h"
@@ -15,6 +16,34 @@ namespace {
 constexpr std::size_t kLongestReference = 32;
 // An XML declaration is short; beyond this it is only checked, not kept.
 constexpr std::size_t kLongestDeclaration = 256;
+
+// ASCII bytes that only continue what is being read: in text all but markup, references and
+// the "]]>" that text may not hold; in a quoted value all but markup, references and the quote.
+constexpr std::array<bool, 256> plain_bytes(std::string_view excluded)
+{
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x80; ++c) {
+        plain[c] = excluded.find(static_cast<char>(c)) == std::string_view::npos;
+    }
+    plain['\t'] = plain['\n'] = plain['\r'] = true;
+    return plain;
+}
+// ASCII characters of a name other than the colon, which the namespace rules watch.
+constexpr std::array<bool, 256> kPlainNameByte = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0; c < 0x80; ++c) {
+        plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-' || c == '.';
+    }
+    return plain;
+}();
+constexpr std::array<bool, 256> kPlainTextByte = plain_bytes("<&]>");
+constexpr std::array<bool, 256> kPlainDoubleQuotedByte = plain_bytes("<&\"");
+constexpr std::array<bool, 256> kPlainSingleQuotedByte = plain_bytes("<&'");
+
+// The two namespaces the rules reserve, each for its own prefix.
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 bool is_xml_char(char32_t c)
 {
@@ -102,6 +131,33 @@ char32_t referenced_character(std::string_view reference)
     return value;
 }
 
+// The character a predefined entity ("amp", "lt", ...) stands for, or 0 for any other name.
+char32_t predefined_entity(std::string_view name)
+{
+    if (name == "lt") {
+        return '<';
+    }
+    if (name == "gt") {
+        return '>';
+    }
+    if (name == "amp") {
+        return '&';
+    }
+    if (name == "apos") {
+        return '\'';
+    }
+    if (name == "quot") {
+        return '"';
+    }
+    return 0;
+}
+
+std::string_view prefix_of(std::string_view name)
+{
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
 }  // namespace
 
 XmlChecker::XmlChecker(std::string_view file, std::string_view part, std::size_t node_limit)
@@ -141,8 +197,15 @@ void XmlChecker::feed(std::string_view bytes)
         detect_encoding(false);
     }
     if (encoding_ == Encoding::Utf8) {
-        for (const char byte : bytes) {
-            const auto value = static_cast<unsigned char>(byte);
+        for (std::size_t at = 0; at < bytes.size();) {
+            if (pending_bytes_ == 0) {
+                const std::size_t plain = skip_plain(bytes.substr(at));
+                if (plain != 0) {
+                    at += plain;
+                    continue;
+                }
+            }
+            const auto value = static_cast<unsigned char>(bytes[at]);
             if (value < 0x80 && pending_bytes_ == 0) {
                 char_offset_ = offset_;
                 take(value);
@@ -150,6 +213,7 @@ void XmlChecker::feed(std::string_view bytes)
                 decode_utf8(value);
             }
             ++offset_;
+            ++at;
         }
     } else {
         for (const char byte : bytes) {
@@ -157,6 +221,44 @@ void XmlChecker::feed(std::string_view bytes)
             ++offset_;
         }
     }
+}
+
+inline std::size_t XmlChecker::plain_run(std::string_view bytes) const
+{
+    // Most of a part is text inside the root and attribute values: ASCII that changes no
+    // state, and the rest of a name. Such a run is taken whole; it never starts a text node or
+    // a name, which take() counts and checks.
+    const bool* plain = nullptr;
+    if ((state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) &&
+        !name_.empty() && !name_after_colon_) {
+        plain = kPlainNameByte.data();
+    } else if (state_ == State::Text && in_text_run_ && !open_starts_.empty()) {
+        plain = kPlainTextByte.data();
+    } else if (state_ == State::Value && !value_is_declaration_) {
+        plain = quote_ == '"' ? kPlainDoubleQuotedByte.data() : kPlainSingleQuotedByte.data();
+    } else {
+        return 0;
+    }
+    std::size_t run = 0;
+    while (run < bytes.size() && plain[static_cast<unsigned char>(bytes[run])]) {
+        ++run;
+    }
+    return run;
+}
+
+inline std::size_t XmlChecker::skip_plain(std::string_view bytes)
+{
+    const std::size_t run = plain_run(bytes);
+    if (run == 0) {
+        return 0;
+    }
+    if (state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) {
+        name_.append(bytes.substr(0, run));
+    } else {
+        run_ = 0;
+    }
+    offset_ += run;
+    return run;
 }
 
 void XmlChecker::detect_encoding(bool at_end)
@@ -335,8 +437,10 @@ void XmlChecker::in_tag_open(char32_t c)
         if (open_starts_.empty() && seen_root_) {
             fail("a second root element");
         }
-        append_utf8(name_, c);
+        start_name(c);
+        element_offset_ = char_offset_;
         attributes_.clear();
+        tag_attribute_count_ = 0;
         state_ = State::StartName;
     } else {
         fail("\"<\" not followed by a name");
@@ -348,24 +452,28 @@ void XmlChecker::in_start_tag(char32_t c)
     switch (state_) {
     case State::StartName:
         if (is_name_char(c)) {
-            append_utf8(name_, c);
+            extend_name(c);
             return;
         }
+        check_qualified_name(element_offset_);
+        element_prefixed_ = name_colons_ > 0;
         seen_root_ = true;
         open_starts_.push_back(open_names_.size());
         open_names_ += name_;
+        open_bindings_.push_back(bindings_.size());
         state_ = State::InStartTag;
         in_start_tag(c);
         return;
     case State::InStartTag:
         if (is_space(c)) {
         } else if (c == '/') {
+            end_start_tag();
             state_ = State::EmptyTagEnd;
         } else if (c == '>') {
+            end_start_tag();
             state_ = State::Text;
         } else if (is_name_start(c)) {
-            name_.clear();
-            append_utf8(name_, c);
+            start_name(c);
             name_offset_ = char_offset_;
             state_ = State::AttributeName;
         } else {
@@ -374,13 +482,14 @@ void XmlChecker::in_start_tag(char32_t c)
         return;
     case State::AttributeName:
         if (is_name_char(c)) {
-            append_utf8(name_, c);
+            extend_name(c);
             return;
         }
         count_node();
         if (!attributes_.insert(name_).second) {
             fail_at("attribute \"" + name_ + "\" given twice", name_offset_);
         }
+        end_attribute_name();
         state_ = State::AfterAttributeName;
         in_start_tag(c);
         return;
@@ -409,14 +518,18 @@ void XmlChecker::in_start_tag(char32_t c)
             reference_offset_ = char_offset_;
             after_reference_ = State::Value;
             state_ = State::Reference;
+        } else if (value_is_declaration_) {
+            take_declared_value(c);
         }
         return;
     case State::AfterValue:
         if (is_space(c)) {
             state_ = State::InStartTag;
         } else if (c == '/') {
+            end_start_tag();
             state_ = State::EmptyTagEnd;
         } else if (c == '>') {
+            end_start_tag();
             state_ = State::Text;
         } else {
             fail("attributes not separated by white space");
@@ -426,8 +539,7 @@ void XmlChecker::in_start_tag(char32_t c)
         if (c != '>') {
             fail("\"/\" not followed by \">\" in a tag");
         }
-        open_names_.resize(open_starts_.back());
-        open_starts_.pop_back();
+        pop_element();
         state_ = State::Text;
         return;
     case State::EndName:
@@ -464,8 +576,184 @@ void XmlChecker::close_element(std::string_view name)
         fail_at("end tag </" + std::string(name) + "> where </" + std::string(open) + "> belongs",
                 markup_offset_);
     }
+    pop_element();
+}
+
+void XmlChecker::pop_element()
+{
     open_names_.resize(open_starts_.back());
     open_starts_.pop_back();
+    bindings_.resize(open_bindings_.back());
+    open_bindings_.pop_back();
+}
+
+void XmlChecker::start_name(char32_t c)
+{
+    name_.clear();
+    name_colons_ = 0;
+    name_after_colon_ = false;
+    name_colon_misplaced_ = c == ':';
+    extend_name(c);
+}
+
+void XmlChecker::extend_name(char32_t c)
+{
+    if (c == ':') {
+        ++name_colons_;
+        name_colon_misplaced_ = name_colon_misplaced_ || name_after_colon_;
+        name_after_colon_ = true;
+    } else if (name_after_colon_) {
+        // A local part is a name of its own: it may not start with a digit, "-" or ".".
+        name_colon_misplaced_ = name_colon_misplaced_ || !is_name_start(c);
+        name_after_colon_ = false;
+    }
+    append_utf8(name_, c);
+}
+
+void XmlChecker::check_qualified_name(std::size_t offset) const
+{
+    if (name_colons_ > 1 || name_colon_misplaced_ || name_after_colon_) {
+        fail_at("the name \"" + name_ + "\", which is no qualified name,", offset);
+    }
+}
+
+void XmlChecker::end_attribute_name()
+{
+    check_qualified_name(name_offset_);
+    const bool prefixed = name_colons_ > 0;
+    const bool declaration = prefixed ? prefix_of(name_) == "xmlns" : name_ == "xmlns";
+    value_is_declaration_ = declaration;
+    value_after_cr_ = false;
+    // Only declarations and prefixed names matter once the tag ends.
+    if (!prefixed && !declaration) {
+        return;
+    }
+    if (tag_attribute_count_ == tag_attributes_.size()) {
+        tag_attributes_.emplace_back();
+    }
+    TagAttribute& attribute = tag_attributes_[tag_attribute_count_++];
+    attribute.name = name_;
+    attribute.offset = name_offset_;
+    attribute.prefixed = prefixed;
+    attribute.declaration = declaration;
+    attribute.value.clear();
+}
+
+void XmlChecker::take_declared_value(char32_t c)
+{
+    // Line ends become one line feed, and white space in a value a space, before the value
+    // names a namespace.
+    const bool line_feed_after_cr = c == 0xA && value_after_cr_;
+    value_after_cr_ = c == 0xD;
+    if (!line_feed_after_cr) {
+        append_utf8(tag_attributes_[tag_attribute_count_ - 1].value, is_space(c) ? U' ' : c);
+    }
+}
+
+const std::string* XmlChecker::namespace_of(std::string_view prefix) const
+{
+    static const std::string xml_namespace(kXmlNamespace);
+    if (prefix == "xml") {
+        return &xml_namespace;
+    }
+    for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
+        if (binding->first == prefix) {
+            return &binding->second;
+        }
+    }
+    return nullptr;
+}
+
+void XmlChecker::check_declaration(std::string_view name, std::string_view uri,
+                                   std::size_t offset) const
+{
+    const bool is_default = name == "xmlns";
+    const std::string prefix(is_default ? std::string_view() : name.substr(6));
+    if (prefix == "xmlns") {
+        fail_at("a declaration of the reserved prefix \"xmlns\"", offset);
+    }
+    if (prefix == "xml") {
+        if (uri != kXmlNamespace) {
+            fail_at("the reserved prefix \"xml\" bound to another namespace", offset);
+        }
+        return;
+    }
+    if (uri == kXmlNamespace || uri == kXmlnsNamespace) {
+        fail_at(std::string(is_default ? "the default namespace" : "the prefix \"" + prefix + "\"") +
+                    " bound to a reserved namespace",
+                offset);
+    }
+    if (!is_default && uri.empty()) {
+        fail_at("the prefix \"" + prefix + "\" bound to no namespace", offset);
+    }
+}
+
+void XmlChecker::end_start_tag()
+{
+    std::size_t prefixed = 0;
+    // Declarations hold for the tag that carries them, wherever they stand in it.
+    for (std::size_t i = 0; i < tag_attribute_count_; ++i) {
+        const TagAttribute& attribute = tag_attributes_[i];
+        if (attribute.declaration) {
+            check_declaration(attribute.name, attribute.value, attribute.offset);
+            const std::string_view name = attribute.name;
+            bindings_.emplace_back(name == "xmlns" ? std::string() : std::string(name.substr(6)),
+                                   attribute.value);
+        } else if (attribute.prefixed) {
+            ++prefixed;
+        }
+    }
+    if (element_prefixed_) {
+        const std::string_view element = std::string_view(open_names_).substr(open_starts_.back());
+        const std::string_view prefix = prefix_of(element);
+        if (namespace_of(prefix) == nullptr) {
+            fail_at("the undeclared prefix \"" + std::string(prefix) + "\"", element_offset_);
+        }
+    }
+    if (prefixed == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < tag_attribute_count_; ++i) {
+        const TagAttribute& attribute = tag_attributes_[i];
+        if (attribute.prefixed && !attribute.declaration && namespace_of(prefix_of(attribute.name)) == nullptr) {
+            fail_at("the undeclared prefix \"" + std::string(prefix_of(attribute.name)) + "\"", attribute.offset);
+        }
+    }
+    if (prefixed > 1) {
+        check_expanded_names();
+    }
+}
+
+void XmlChecker::check_expanded_names() const
+{
+    // Two prefixes may name one namespace; the attributes they qualify must still differ.
+    // Unprefixed attributes are in no namespace, and their names were compared as they came.
+    std::vector<std::pair<std::pair<std::string_view, std::string_view>, std::size_t>> names;
+    for (std::size_t i = 0; i < tag_attribute_count_; ++i) {
+        const TagAttribute& attribute = tag_attributes_[i];
+        const std::string_view prefix = prefix_of(attribute.name);
+        if (!attribute.declaration && attribute.prefixed) {
+            names.push_back({{*namespace_of(prefix), std::string_view(attribute.name).substr(prefix.size() + 1)}, i});
+        }
+    }
+    std::sort(names.begin(), names.end());
+    // The repeat that comes first in the tag is the one named.
+    std::size_t repeat = tag_attribute_count_;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        if (names[i].first == names[i - 1].first && names[i].second < repeat) {
+            repeat = names[i].second;
+            for (first = i; first > 0 && names[first - 1].first == names[i].first; --first) {
+            }
+        }
+    }
+    if (repeat == tag_attribute_count_) {
+        return;
+    }
+    const TagAttribute& twice = tag_attributes_[repeat];
+    fail_at("attribute \"" + twice.name + "\" given twice, as \"" + tag_attributes_[names[first].second].name +
+                "\" names the same namespace,",
+            twice.offset);
 }
 
 void XmlChecker::in_bang(char32_t c)
@@ -515,7 +803,8 @@ void XmlChecker::in_comment(char32_t c)
 void XmlChecker::in_pi(char32_t c)
 {
     if (state_ == State::PiTarget) {
-        if (name_.empty() ? is_name_start(c) : is_name_char(c)) {
+        // With namespaces a target is a name without a colon.
+        if (c != ':' && (name_.empty() ? is_name_start(c) : is_name_char(c))) {
             append_utf8(name_, c);
             return;
         }
@@ -562,14 +851,18 @@ void XmlChecker::in_reference(char32_t c)
         append_utf8(text_, c);
         return;
     }
-    if (text_.starts_with('#')) {
-        const char32_t referenced = referenced_character(text_);
-        if (!is_xml_char(referenced)) {
-            fail_at("the character reference &" + text_ + ";, which names no character XML allows,",
-                    reference_offset_);
-        }
-    } else if (text_ != "lt" && text_ != "gt" && text_ != "amp" && text_ != "apos" && text_ != "quot") {
+    const char32_t referenced = text_.starts_with('#') ? referenced_character(text_) : predefined_entity(text_);
+    if (text_.starts_with('#') && !is_xml_char(referenced)) {
+        fail_at("the character reference &" + text_ + ";, which names no character XML allows,",
+                reference_offset_);
+    }
+    if (referenced == 0) {
         fail_at("the undefined entity &" + text_ + ";", reference_offset_);
+    }
+    if (after_reference_ == State::Value && value_is_declaration_) {
+        // A referenced character is taken as it is, white space included.
+        append_utf8(tag_attributes_[tag_attribute_count_ - 1].value, referenced);
+        value_after_cr_ = false;
     }
     state_ = after_reference_;
     run_ = 0;

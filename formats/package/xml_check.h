@@ -1,12 +1,16 @@
 // Checks that a part is well-formed XML 1.0 before anything parses it, as it streams in:
 // UTF-8 (or UTF-16 with its byte order mark), only characters XML 1.0 allows, character
 // references included, no document type declaration, no attribute given twice in one tag,
-// tags that nest and close, one root element. A breach ends the check with a
+// tags that nest and close, one root element; and the rules of XML namespaces, which every
+// Office part must meet: qualified names, every prefix declared where it is used, the
+// reserved prefixes and namespaces kept as they are, no attribute given twice in one
+// namespace. A breach ends the check with a
 // DamagedPackageError naming the file, the part and the byte offset in the part:
 // "<file>: part <part>: not well-formed XML (<what> at offset <n>)".
 //
-// The check holds a few bytes of an unfinished character and the names of the open elements,
-// nothing else of the part. One checker belongs to one thread.
+// The check holds a few bytes of an unfinished character, the names of the open elements, the
+// namespace declarations in scope and the attribute names of the tag being read, nothing else
+// of the part. One checker belongs to one thread.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -53,6 +58,8 @@ private:
         Reference,
     };
 
+    std::size_t plain_run(std::string_view bytes) const;
+    std::size_t skip_plain(std::string_view bytes);
     void detect_encoding(bool at_end);
     void decode_utf8(unsigned char byte);
     void decode_utf16(unsigned char byte);
@@ -64,7 +71,17 @@ private:
     void in_comment(char32_t c);
     void in_pi(char32_t c);
     void in_reference(char32_t c);
+    void start_name(char32_t c);
+    void extend_name(char32_t c);
+    void check_qualified_name(std::size_t offset) const;
+    void end_attribute_name();
+    void take_declared_value(char32_t c);
+    void end_start_tag();
+    void check_declaration(std::string_view name, std::string_view uri, std::size_t offset) const;
+    const std::string* namespace_of(std::string_view prefix) const;
+    void check_expanded_names() const;
     void close_element(std::string_view name);
+    void pop_element();
     void end_pi();
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void fail_at(const std::string& what, std::size_t offset) const;
@@ -97,12 +114,38 @@ private:
     bool at_start_ = true;
     bool declaration_allowed_ = false;
     std::string name_;
+    // What the name being read shows of its colons: how many, whether the last character
+    // was one, and whether one sat where no name may have it.
+    int name_colons_ = 0;
+    bool name_after_colon_ = false;
+    bool name_colon_misplaced_ = false;
     // Where the markup being read began, and the attribute name being read.
     std::size_t markup_offset_ = 0;
     std::size_t name_offset_ = 0;
     std::size_t reference_offset_ = 0;
     std::string text_;  // a reference, what follows "<!", or an XML declaration
     std::unordered_set<std::string> attributes_;
+
+    // The prefixed attributes and namespace declarations of the start tag being read, in
+    // order; a declaration's value as it names a namespace (references resolved, white space
+    // normalized as XML does).
+    struct TagAttribute {
+        std::string name;
+        std::size_t offset = 0;
+        bool prefixed = false;
+        bool declaration = false;
+        std::string value;
+    };
+    std::vector<TagAttribute> tag_attributes_;
+    std::size_t tag_attribute_count_ = 0;
+    std::size_t element_offset_ = 0;
+    bool element_prefixed_ = false;
+    bool value_is_declaration_ = false;
+    bool value_after_cr_ = false;
+    // The namespace declarations in scope, innermost last, as (prefix, namespace) with ""
+    // for the default namespace; for each open element, how many were in scope before it.
+    std::vector<std::pair<std::string, std::string>> bindings_;
+    std::vector<std::size_t> open_bindings_;
     // The names of the open elements, one after another, and where each begins.
     std::string open_names_;
     std::vector<std::size_t> open_starts_;

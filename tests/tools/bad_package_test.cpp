@@ -341,8 +341,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "part word/document.xml: not well-formed XML (a document type declaration, which package parts "
                  "may not hold, at offset 55)"},
         BadInput{"template_header_not_well_formed",
-                 [] { return with_part(template_parts(), "word/header1.xml", "<w:hdr><w:p></w:hdr>"); }, good_table,
-                 kTemplate, "part word/header1.xml: not well-formed XML (end tag </w:hdr> where </w:p> belongs at offset 12)"},
+                 [] { return with_part(template_parts(), "word/header1.xml", "<w:hdr xmlns:w=\"u\"><w:p></w:hdr>"); },
+                 good_table, kTemplate,
+                 "part word/header1.xml: not well-formed XML (end tag </w:hdr> where </w:p> belongs at offset 24)"},
+        BadInput{"template_prefix_never_declared",
+                 [] {
+                     PackageParts parts = template_parts();
+                     std::string& xml = testing::part_named(parts, "word/document.xml");
+                     xml.replace(xml.find("xmlns:w14="), 10, "xmljs:w14=");
+                     return testing::make_zip(parts);
+                 },
+                 good_table, kTemplate,
+                 "part word/document.xml: not well-formed XML (the undeclared prefix \"xmljs\" at offset 433)"},
+        BadInput{"template_name_with_empty_prefix",
+                 [] { return with_document(R"(<w:tbl><w:tblGrid><:gridCol w:w="2000"/></w:tblGrid></w:tbl>)"); },
+                 good_table, kTemplate,
+                 "part word/document.xml: not well-formed XML (the name \":gridCol\", which is no qualified name, at "
+                 "offset 544)"},
         BadInput{"template_document_of_tiny_elements",
                  [] {
                      auto entries = testing::raw_entries(template_parts());
@@ -398,6 +413,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       testing::shared_strings_xml("<si><t>oo名称oo</t></si><si><t>\xFF</t></si>"));
                  },
                  kTable, "part xl/sharedStrings.xml: not well-formed XML (invalid UTF-8 at offset 160)"},
+        BadInput{"table_prefix_never_declared",
+                 good_template,
+                 [] {
+                     return with_part(table_parts(), "xl/sharedStrings.xml",
+                                      testing::shared_strings_xml("<si><t>oo名称oo</t></si><x:si/>"));
+                 },
+                 kTable, "part xl/sharedStrings.xml: not well-formed XML (the undeclared prefix \"x\" at offset 154)"},
         BadInput{"table_entry_climbing_out",
                  good_template,
                  [] { return with_extra_entry(table_parts(), testing::deflated_entry("xl/../../evil.xml", "<a/>")); },

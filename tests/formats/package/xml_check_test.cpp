@@ -49,6 +49,13 @@ TEST(XmlCheck, WellFormedPartsPass)
              std::string("<!-- c - d --><?pi data?><a><![CDATA[<]]]>x]]<b/>中文😀</a>\n<!--e-->  "),
              std::string("<w:a xmlns:w=\"u\" w:b=\"1\" b=\"2\"><w:c\n\tw:d = '>' /></w:a   >"),
              std::string("<a>]]</a>"),
+             // Namespaces: declared on the tag itself or above, redeclared, the default one
+             // unset, the reserved prefix "xml" used bare or bound to its own namespace.
+             std::string("<p:a xmlns:p='u' p:b='1' b='2'><q:c xmlns:q='v' xmlns:p='w' p:b='3'/><p:d/></p:a>"),
+             std::string("<a xmlns='u' xml:lang='zh'><b xmlns=''/><xml:c/></a>"),
+             std::string("<a xmlns:xml='http://www.w3.org/XML/1998/namespace' xmlns:p='u&#9;' xmlns:q='u\t' p:x='1' q:x='2'/>"),
+             std::string("<a xmlns:p='u' xmlns:q='v' p:x='1' q:x='2' x='3'/>"),
+             std::string("<a xmlnsx='u' xmlns:xmlfoo='v' xmlns:Xml='w'><?pi x:y?></a>"),
              utf16,
          }) {
         EXPECT_EQ(failure_of(xml), "") << xml;
@@ -123,7 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"attributes_run_together", "<a b='1'c='2'/>", "attributes not separated by white space at offset 8"},
         Breach{"double_dash_in_comment", "<a><!-- a -- b --></a>", "\"--\" inside a comment at offset 12"},
         Breach{"cdata_end_in_text", "<a>]]></a>", "\"]]>\" in text at offset 5"},
-        Breach{"name_starting_with_digit", "<1a/>", "\"<\" not followed by a name at offset 1"}),
+        Breach{"name_starting_with_digit", "<1a/>", "\"<\" not followed by a name at offset 1"},
+        Breach{"unbound_element_prefix", "<a><w:b/></a>", "the undeclared prefix \"w\" at offset 4"},
+        Breach{"prefix_bound_only_in_a_sibling", "<a><b xmlns:q='v'/><q:c/></a>",
+               "the undeclared prefix \"q\" at offset 20"},
+        Breach{"unbound_attribute_prefix", "<a xmlns:w14='u'><b xmljs:w14='v'/></a>",
+               "the undeclared prefix \"xmljs\" at offset 20"},
+        Breach{"empty_prefix", "<a><:gridCol/></a>", "the name \":gridCol\", which is no qualified name, at offset 4"},
+        Breach{"empty_local_part", "<a xmlns:p='u'><p:/></a>", "the name \"p:\", which is no qualified name, at offset 16"},
+        Breach{"two_colons", "<a xmlns:p='u'><p:b:c/></a>", "the name \"p:b:c\", which is no qualified name, at offset 16"},
+        Breach{"local_part_starting_with_digit", "<a xmlns:p='u' p:1='x'/>",
+               "the name \"p:1\", which is no qualified name, at offset 15"},
+        Breach{"attribute_with_empty_prefix", "<a :b='1'/>", "the name \":b\", which is no qualified name, at offset 3"},
+        Breach{"same_attribute_through_two_prefixes", "<a xmlns:p='u' xmlns:q='u' p:x='1' q:x='2'/>",
+               "attribute \"q:x\" given twice, as \"p:x\" names the same namespace, at offset 35"},
+        Breach{"same_namespace_after_references", "<a xmlns:p='a&amp;b' xmlns:q='a&#38;b' p:x='1' q:x='2'/>",
+               "attribute \"q:x\" given twice, as \"p:x\" names the same namespace, at offset 47"},
+        Breach{"declaring_xmlns", "<a xmlns:xmlns='u'/>", "a declaration of the reserved prefix \"xmlns\" at offset 3"},
+        Breach{"rebinding_xml", "<a xmlns:xml='u'/>", "the reserved prefix \"xml\" bound to another namespace at offset 3"},
+        Breach{"prefix_bound_to_the_xml_namespace", "<a xmlns:p='http://www.w3.org/XML/1998/namespace'/>",
+               "the prefix \"p\" bound to a reserved namespace at offset 3"},
+        Breach{"default_bound_to_the_xmlns_namespace", "<a xmlns='http://www.w3.org/2000/xmlns/'/>",
+               "the default namespace bound to a reserved namespace at offset 3"},
+        Breach{"unbinding_a_prefix", "<a xmlns:p=''/>", "the prefix \"p\" bound to no namespace at offset 3"},
+        Breach{"element_in_xmlns", "<xmlns:a/>", "the undeclared prefix \"xmlns\" at offset 1"},
+        Breach{"colon_in_pi_target", "<a><?p:i x?></a>", "a processing instruction without a proper target at offset 6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,7 +7,7 @@ build_dir="$repo_root/build"
 
 required_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev
+  qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev dpkg-dev
   fonts-arphic-uming fonts-noto-cjk
   libreoffice-writer-nogui poppler-utils

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "formats/errors.h"
 #include "formats/package/limits.h"
 #include "formats/package/package.h"
+#include "formats/package/xml_names.h"
 #include "formats/utf8.h"
 
 namespace quorvane {
@@ -14,8 +16,8 @@ namespace {
 
 // The longest reference worth reading: "&#x0010FFFF;" and the predefined entity names fit.
 constexpr std::size_t kLongestReference = 32;
-// An XML declaration is short; beyond this it is only checked, not kept.
-constexpr std::size_t kLongestDeclaration = 256;
+// An XML declaration is short; one longer than this is refused.
+constexpr std::size_t kLongestDeclaration = 1024;
 
 // ASCII bytes that only continue what is being read: in text all but markup, references and
 // the "]]>" that text may not hold; in a quoted value all but markup, references and the quote.
@@ -56,19 +58,15 @@ bool is_space(char32_t c)
     return c == 0x20 || c == 0x9 || c == 0xD || c == 0xA;
 }
 
+// Names with their colons: the namespace rules, not the name classes, decide where one may be.
 bool is_name_start(char32_t c)
 {
-    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    return c == ':' || is_xml_name_start(c);
 }
 
 bool is_name_char(char32_t c)
 {
-    return is_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    return c == ':' || is_xml_name_char(c);
 }
 
 std::string code_point_text(char32_t c)
@@ -86,20 +84,86 @@ std::string lowered(std::string_view text)
     return result;
 }
 
-// The value of the pseudo-attribute `name` in an XML declaration's text, or "".
-std::string declared(std::string_view declaration, std::string_view name)
+// What an XML declaration says; "" for what it leaves out.
+struct XmlDeclaration {
+    std::string version;
+    std::string encoding;
+};
+
+// The declaration whose text after "<?xml" is `body` (without the closing "?>"), or nothing
+// when it is not well-formed: a version, then perhaps an encoding, then perhaps whether the
+// part stands alone, each after white space, in that order.
+std::optional<XmlDeclaration> parsed_declaration(std::string_view body)
 {
-    const auto at = declaration.find(name);
-    if (at == std::string_view::npos) {
-        return {};
+    std::size_t at = 0;
+    const auto skip_space = [&] {
+        const std::size_t start = at;
+        while (at < body.size() && is_space(static_cast<unsigned char>(body[at]))) {
+            ++at;
+        }
+        return at > start;
+    };
+    // The value of the pseudo-attribute `name` when it comes next, or nothing.
+    const auto value_of = [&](std::string_view name) -> std::optional<std::string> {
+        if (!body.substr(at).starts_with(name)) {
+            return std::nullopt;
+        }
+        at += name.size();
+        skip_space();
+        if (at >= body.size() || body[at] != '=') {
+            return std::nullopt;
+        }
+        ++at;
+        skip_space();
+        if (at >= body.size() || (body[at] != '"' && body[at] != '\'')) {
+            return std::nullopt;
+        }
+        const auto end = body.find(body[at], at + 1);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string value(body.substr(at + 1, end - at - 1));
+        at = end + 1;
+        return value;
+    };
+    const auto is_version = [](std::string_view v) {
+        return v.size() > 2 && v.starts_with("1.") &&
+               v.find_first_not_of("0123456789", 2) == std::string_view::npos;
+    };
+    const auto is_encoding_name = [](std::string_view name) {
+        const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+        return !name.empty() && letter(name[0]) &&
+               std::all_of(name.begin(), name.end(), [&](char c) {
+                   return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+               });
+    };
+    XmlDeclaration declaration;
+    skip_space();
+    const auto version = value_of("version");
+    if (!version || !is_version(*version)) {
+        return std::nullopt;
     }
-    auto rest = declaration.substr(at + name.size());
-    const auto quote = rest.find_first_of("\"'");
-    if (quote == std::string_view::npos) {
-        return {};
+    declaration.version = *version;
+    bool spaced = skip_space();
+    if (spaced && body.substr(at).starts_with("encoding")) {
+        const auto encoding = value_of("encoding");
+        if (!encoding || !is_encoding_name(*encoding)) {
+            return std::nullopt;
+        }
+        declaration.encoding = *encoding;
+        spaced = skip_space();
     }
-    rest.remove_prefix(quote + 1);
-    return std::string(rest.substr(0, rest.find(declaration[at + name.size() + quote])));
+    if (spaced && body.substr(at).starts_with("standalone")) {
+        const auto standalone = value_of("standalone");
+        if (!standalone || (*standalone != "yes" && *standalone != "no")) {
+            return std::nullopt;
+        }
+        skip_space();
+    }
+    if (at != body.size()) {
+        return std::nullopt;
+    }
+    return declaration;
 }
 
 // The character a character reference ("#38", "#x26") names, or a value no character has.
@@ -836,9 +900,22 @@ void XmlChecker::end_pi()
     if (name_ != "xml") {
         return;
     }
-    const std::string encoding = lowered(declared(text_, "encoding"));
+    // The body holds the "?" of "?>", and is empty when "?" ended the target.
+    if (text_.size() >= kLongestDeclaration) {
+        fail("an XML declaration longer than " + std::to_string(kLongestDeclaration) + " characters");
+    }
+    const std::string_view body = std::string_view(text_).substr(0, text_.empty() ? 0 : text_.size() - 1);
+    const auto declaration = parsed_declaration(body);
+    if (!declaration) {
+        fail("an XML declaration that is not well-formed");
+    }
+    const std::string encoding = lowered(declaration->encoding);
     if (!encoding.empty() && encoding != "utf-8" && encoding != "utf-16") {
-        fail("the encoding \"" + declared(text_, "encoding") + "\"; parts are UTF-8 or UTF-16,");
+        fail("the encoding \"" + declaration->encoding + "\"; parts are UTF-8 or UTF-16,");
+    }
+    if (!encoding.empty() && (encoding == "utf-8") != (encoding_ == Encoding::Utf8)) {
+        fail("the encoding \"" + declaration->encoding + "\" declared for a part in " +
+             (encoding_ == Encoding::Utf8 ? "UTF-8" : "UTF-16") + ",");
     }
 }
 

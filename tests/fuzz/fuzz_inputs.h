@@ -21,7 +21,8 @@ std::size_t read_table(const std::string& path);
 
 // Opens the document held in `bytes`, applies fuzz_record() and saves it to memory. Throws
 // what opening the template throws. A document that is accepted must give an output that
-// opens again: otherwise throws std::logic_error, which no caller may take for bad input.
+// opens again, and a batch run's spliced copy must hold the same parts and give the same
+// trace lines: otherwise throws std::logic_error, which no caller may take for bad input.
 std::string fill_document(std::string bytes);
 
 }  // namespace quorvane::fuzzing

@@ -1,7 +1,7 @@
 // Every input a fuzz target once failed on, replayed as the target runs it, with what it must
 // give now: a typed failure of the expected kind, or an accepted file. The inputs live in
-// tests/fuzz/regressions/table/ and tests/fuzz/regressions/document/, named after what they
-// break; every file there must have its row below.
+// tests/fuzz/regressions/table/, document/ and xml/, named after what they break; every file
+// there must have its row below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/errors.h"
+#include "formats/package/xml_check.h"
 #include "fuzz/fuzz_inputs.h"
 #include "merge/excel_data.h"
 #include "support/zip_fixture.h"
@@ -28,7 +29,7 @@ const fs::path kRegressions = FUZZ_REGRESSIONS_DIR;
 struct Accepted {};
 
 struct RegressionCase {
-    const char* target;  // "table" or "document"
+    const char* target;  // "table", "document" or "xml"
     const char* file;
     std::type_index outcome;
     // A piece of the failure message, naming the part or the cause.
@@ -51,6 +52,7 @@ const std::vector<RegressionCase>& regression_cases()
          "part xl/worksheets/sheet1.xml: the XML needs more than 512 MiB"},
         {"document", "ten_million_empty_elements.docx", typeid(DamagedPackageError),
          "part word/document.xml: not well-formed XML (more than 4,000,000 tags"},
+        {"xml", "name_with_byte_order_mark.xml", typeid(DamagedPackageError), "attribute \"u\" without a value"},
     };
     return cases;
 }
@@ -62,6 +64,8 @@ std::type_index outcome_of(const RegressionCase& c, std::string& message)
     try {
         if (std::string_view(c.target) == "table") {
             fuzzing::read_table(input.string());
+        } else if (std::string_view(c.target) == "xml") {
+            check_part_xml(testing::read_binary_file(input), "fuzz.docx", "part.xml");
         } else {
             fuzzing::fill_document(testing::read_binary_file(input));
         }
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, ::testing::ValuesIn(regression_
 
 TEST(FuzzRegressions, EveryKeptInputIsReplayed)
 {
-    for (const char* target : {"table", "document"}) {
+    for (const char* target : {"table", "document", "xml"}) {
         if (!fs::exists(kRegressions / target)) {
             continue;
         }

@@ -224,7 +224,8 @@ TEST(TemplateCache, AMainPartThatIsNotUtf8IsFilledByOpeningTheTemplate)
 {
     // UTF-16 with a byte order mark, as some writers store it.
     auto parts = testing::docx_parts("");
-    const std::string ascii_document = testing::docx_document_xml(paragraph_xml(run_xml("name: KEY")));
+    std::string ascii_document = testing::docx_document_xml(paragraph_xml(run_xml("name: KEY")));
+    ascii_document.replace(ascii_document.find("UTF-8"), 5, "UTF-16");
     std::string utf16_document = "\xFF\xFE";
     for (const char c : ascii_document) {
         utf16_document.push_back(c);

@@ -49,6 +49,7 @@ TEST(XmlCheck, WellFormedPartsPass)
              std::string("<!-- c - d --><?pi data?><a><![CDATA[<]]]>x]]<b/>中文😀</a>\n<!--e-->  "),
              std::string("<w:a xmlns:w=\"u\" w:b=\"1\" b=\"2\"><w:c\n\tw:d = '>' /></w:a   >"),
              std::string("<a>]]</a>"),
+             std::string("<?xml version = '1.1'\tstandalone=\"no\" ?><a/>"),
              // Namespaces: declared on the tag itself or above, redeclared, the default one
              // unset, the reserved prefix "xml" used bare or bound to its own namespace.
              std::string("<p:a xmlns:p='u' p:b='1' b='2'><q:c xmlns:q='v' xmlns:p='w' p:b='3'/><p:d/></p:a>"),
@@ -125,6 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"late_declaration", "<a/><?xml version=\"1.0\"?>", "an XML declaration that does not open the part at offset 9"},
         Breach{"other_encoding", "<?xml version=\"1.0\" encoding=\"GBK\"?><a/>",
                "the encoding \"GBK\"; parts are UTF-8 or UTF-16, at offset 35"},
+        Breach{"declaration_without_version", "<?xml encoding=\"UTF-8\"?><a/>",
+               "an XML declaration that is not well-formed at offset 23"},
+        Breach{"declaration_out_of_order", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>",
+               "an XML declaration that is not well-formed at offset 54"},
+        Breach{"declaration_with_other_version", "<?xml version=\"2.0\"?><a/>",
+               "an XML declaration that is not well-formed at offset 20"},
+        Breach{"utf16_declared_for_utf8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+               "the encoding \"UTF-16\" declared for a part in UTF-8, at offset 41"},
         Breach{"less_than_in_attribute", "<a b=\"<\"/>", "\"<\" in an attribute value at offset 6"},
         Breach{"unquoted_attribute", "<a b=1/>", "an attribute value without quotes at offset 5"},
         Breach{"attributes_run_together", "<a b='1'c='2'/>", "attributes not separated by white space at offset 8"},

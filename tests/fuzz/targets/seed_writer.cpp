@@ -1,7 +1,10 @@
-// Writes the starting corpus of both fuzz targets: templates and tables built by the test
-// fixture builders, covering the shapes the readers know, plus the sample template and table.
+// Writes the starting corpus of the fuzz targets: templates and tables built by the test
+// fixture builders, covering the shapes the readers know, plus the sample template and table;
+// and every XML part of those for the XML check.
 //
-//     fuzz_seed_writer FOLDER    writes FOLDER/document/*.docx and FOLDER/table/*.xlsx
+//     fuzz_seed_writer FOLDER    writes FOLDER/document/*.docx, FOLDER/table/*.xlsx and
+//                                FOLDER/xml/*
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -136,5 +139,17 @@ int main(int argc, char** argv)
         write_seed(tables, name + ".xlsx", bytes);
     }
     quorvane::write_sample_table((tables / "sample_table.xlsx").string());
+
+    const fs::path xml = fs::path(argv[1]) / "xml";
+    fs::create_directories(xml);
+    for (const fs::path& folder : {documents, tables}) {
+        for (const auto& package : fs::directory_iterator(folder)) {
+            for (const auto& [part, content] : read_zip(read_binary_file(package.path()))) {
+                std::string name = package.path().stem().string() + "-" + part;
+                std::replace(name.begin(), name.end(), '/', '_');
+                write_seed(xml, name, content);
+            }
+        }
+    }
     return 0;
 }

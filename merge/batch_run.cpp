@@ -45,7 +45,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
         excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
-    TemplateCache word_template;
+    TemplateCache word_template(fill_way_from_environment());
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;

@@ -27,7 +27,8 @@ class SplicedTemplate;
 // One filled-in copy, ready to be saved.
 class SplicedCopy {
 public:
-    // The whole package, as DocxDocument::to_bytes gives it for the template opened and changed.
+    // The whole package: the parts DocxDocument::to_bytes gives for the template opened and
+    // changed, equal once unpacked, though not zipped byte for byte alike.
     std::string to_bytes() const;
     // Saves all or nothing, as DocxDocument::save does.
     void save(const std::string& path) const;

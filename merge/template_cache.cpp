@@ -1,5 +1,8 @@
 #include "merge/template_cache.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "formats/file_system.h"
 #include "merge/check_and_change.h"
 
@@ -15,9 +18,22 @@ std::string FilledDocument::to_bytes() const
     return std::visit([](const auto& document) { return document.to_bytes(); }, document_);
 }
 
+FillWay fill_way_from_environment()
+{
+    const char* plain = std::getenv("QUORVANE_PLAIN");
+    return plain != nullptr && std::string_view(plain) == "1" ? FillWay::Plain : FillWay::Spliced;
+}
+
 void TemplateCache::read(const std::string& path)
 {
     std::string bytes = read_file(path);
+    if (way_ == FillWay::Plain) {
+        // Opened afresh for every record, with nothing kept of earlier ones.
+        opened_ = DocxDocument::from_bytes(bytes, path);
+        path_ = path;
+        bytes_ = std::move(bytes);
+        return;
+    }
     if (prepared_ && path == path_ && bytes == bytes_) {
         return;
     }
@@ -30,6 +46,12 @@ void TemplateCache::read(const std::string& path)
 
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
 {
+    if (way_ == FillWay::Plain) {
+        DocxDocument document = opened_ ? std::move(*opened_) : DocxDocument::from_bytes(bytes_, path_);
+        opened_.reset();
+        check_and_change(document, record, trace);
+        return FilledDocument(std::move(document));
+    }
     if (!prepared_->can_splice()) {
         DocxDocument document = DocxDocument::from_bytes(bytes_, path_);
         check_and_change(document, record, trace);

@@ -2,6 +2,18 @@
 // last read: parsed and prepared only when its bytes differ, so a template changed during a
 // run changes the outputs from then on, and a removed one ends the run as before.
 // One cache belongs to one batch run, on its thread.
+//
+// check_and_change is the reference: every copy must hold the parts it gives (equal once
+// unpacked; the zip bytes may differ) and give its trace lines. The fast path keeps a second
+// form of a few of its steps, and these must agree with it:
+//   - the order in which places are visited and tables scanned (PreparedTemplate's places,
+//     SplicedTemplate's pieces);
+//   - the key loop and the trace lines it writes (PlacePlan's replay);
+//   - escaping and printing of a changed run or cell (PlacePlan, the package writer).
+// They are held to it by tests/merge/template_cache_test.cpp (every kind of document, with
+// records that take every path), tests/merge/place_plan_test.cpp, the document fuzz target and
+// the mutation sweep (tests/namespaces/), which compare both ways; QUORVANE_PLAIN=1 makes a
+// batch run take the reference way alone, to check a user's report against it.
 #pragma once
 
 #include <memory>
@@ -26,27 +38,40 @@ public:
 
     // Saves all or nothing, as DocxDocument::save does.
     void save(const std::string& path) const;
-    // The whole package, as DocxDocument::to_bytes gives it.
+    // The whole package: the parts DocxDocument::to_bytes gives.
     std::string to_bytes() const;
 
 private:
     std::variant<SplicedCopy, DocxDocument> document_;
 };
 
+// How copies are made: by splicing where the template allows (the batch run's way), or always
+// by opening the template afresh and calling check_and_change.
+enum class FillWay { Spliced, Plain };
+
+// FillWay::Plain when the environment variable QUORVANE_PLAIN is "1".
+FillWay fill_way_from_environment();
+
 class TemplateCache {
 public:
+    explicit TemplateCache(FillWay way = FillWay::Spliced) : way_(way) {}
+
     // Reads the template file at `path` now. Throws what DocxDocument::open throws.
     void read(const std::string& path);
 
     // check_and_change of `record` on the template last read, with the same trace lines and
-    // the same document: spliced when the template is splicable, else on the template opened
-    // afresh.
+    // the same document: spliced when the template is splicable and the way is Spliced, else
+    // on the template opened afresh.
     FilledDocument fill(const ReplaceDict& record, const LineSink& trace);
 
     // Whether copies of the template last read are made by splicing.
     bool splices() const { return prepared_ && prepared_->can_splice(); }
 
 private:
+    FillWay way_;
+    // The plain way's template, opened by the last read for the next fill; any later fill
+    // opens it again.
+    std::optional<DocxDocument> opened_;
     std::string path_;
     std::string bytes_;
     std::shared_ptr<const PreparedTemplate> prepared_;

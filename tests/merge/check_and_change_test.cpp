@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "merge/template_cache.h"
 #include "support/docx_fixture.h"
 #include "support/docx_layout.h"
 #include "support/zip_fixture.h"
@@ -23,6 +24,7 @@ struct Applied {
     std::vector<std::vector<std::string>> run_texts;  // per body paragraph
     std::vector<std::string> cell_texts;              // every cell of every body table
     std::string body_xml;                             // the saved body
+    std::string document_xml;                         // the saved main part
     std::vector<std::string> order_problems;          // of the saved main part
 };
 
@@ -50,12 +52,27 @@ Applied apply_record_laid_out(const std::string& body_xml, const ReplaceDict& re
     }
     const std::string saved = document.to_bytes();
     applied.body_xml = testing::body_xml_of(saved);
+    applied.document_xml = testing::read_zip(saved).at("word/document.xml");
     applied.order_problems = testing::order_problems(testing::read_zip(saved).at("word/document.xml"));
     return applied;
 }
 
+// The trace and main part of the copy a batch run makes of the template, through its cache.
+std::pair<std::vector<std::string>, std::string> filled_through_cache(const std::string& package,
+                                                                     const ReplaceDict& record)
+{
+    const testing::TempDir folder;
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
+    TemplateCache cache;
+    cache.read(folder.file("模板.docx"));
+    std::vector<std::string> trace;
+    const FilledDocument copy = cache.fill(record, [&](const std::string& line) { trace.push_back(line); });
+    return {trace, testing::read_zip(copy.to_bytes()).at("word/document.xml")};
+}
+
 // The record applied to the body as it stands and to a pretty-printed copy of it: both must
-// give the same trace, texts and body apart from the indentation, in a valid order.
+// give the same trace, texts and body apart from the indentation, in a valid order; and a
+// batch run's copies of either, the same trace and main part.
 Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
 {
     const Applied compact = apply_record_laid_out(body_xml, record, testing::Layout::compact);
@@ -66,6 +83,13 @@ Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
     EXPECT_EQ(testing::unindented(indented.body_xml), compact.body_xml);
     EXPECT_EQ(compact.order_problems, std::vector<std::string>{});
     EXPECT_EQ(indented.order_problems, std::vector<std::string>{});
+    for (const auto& [layout, applied] : {std::pair{testing::Layout::compact, &compact},
+                                          std::pair{testing::Layout::indented, &indented}}) {
+        const auto [trace, document_xml] =
+            filled_through_cache(testing::make_docx_laid_out(body_xml, layout), record);
+        EXPECT_EQ(trace, applied->trace);
+        EXPECT_EQ(document_xml, applied->document_xml);
+    }
     return compact;
 }
 

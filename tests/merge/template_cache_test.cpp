@@ -13,6 +13,7 @@
 
 #include "formats/errors.h"
 #include "merge/check_and_change.h"
+#include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -181,9 +182,15 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
     TemplateCache cache;
     cache.read(path);
     ASSERT_TRUE(cache.splices());
+    TemplateCache plain(FillWay::Plain);
+    plain.read(path);
+    EXPECT_FALSE(plain.splices());
     for (const auto& values : kRecords) {
         const ReplaceDict record(kKeys, values);
         const Filled expected = opened_afresh(GetParam().package, record);
+        const Filled by_the_plain_way = from_cache(plain, record);
+        EXPECT_EQ(by_the_plain_way.document_xml, expected.document_xml);
+        EXPECT_EQ(by_the_plain_way.trace, expected.trace);
         const Filled spliced = from_cache(cache, record);
         EXPECT_GT(expected.trace.size(), 1u);
         EXPECT_EQ(spliced.document_xml, expected.document_xml) << "record " << values[0];
@@ -196,6 +203,15 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
 
 INSTANTIATE_TEST_SUITE_P(Documents, Splicing, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateCache, QuorvanePlainOneChoosesThePlainWay)
+{
+    for (const auto& [value, way] : {std::pair{"1", FillWay::Plain}, std::pair{"", FillWay::Spliced},
+                                     std::pair{"0", FillWay::Spliced}, std::pair{"yes", FillWay::Spliced}}) {
+        const testing::ScopedEnvironment plain("QUORVANE_PLAIN", value);
+        EXPECT_EQ(fill_way_from_environment(), way) << value;
+    }
+}
 
 TEST(TemplateCache, ATemplateChangedDuringARunChangesTheCopiesFromThenOn)
 {

@@ -1,5 +1,6 @@
 #include "support/batch_run_process.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "formats/file_system.h"
@@ -8,8 +9,6 @@
 #include <windows.h>
 #else
 #include <sys/wait.h>
-
-#include <cstdlib>
 #endif
 
 namespace quorvane::testing {
@@ -124,6 +123,37 @@ ProcessOutcome run_process(const std::string& program, const std::vector<std::st
 {
     const int exit_code = run(program, arguments, scratch, setting);
     return {exit_code, read_binary_file(scratch.path() / "out"), read_binary_file(scratch.path() / "err")};
+}
+
+namespace {
+
+void set_variable(const std::string& name, const std::optional<std::string>& value)
+{
+#ifdef _WIN32
+    // "NAME=" removes the variable.
+    _putenv_s(name.c_str(), value.value_or("").c_str());
+#else
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+#endif
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name))
+{
+    if (const char* before = std::getenv(name_.c_str())) {
+        before_ = before;
+    }
+    set_variable(name_, value.empty() ? std::nullopt : std::optional<std::string>(value));
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    set_variable(name_, before_);
 }
 
 std::vector<std::string> lines_of(const std::string& text)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ struct ProcessSetting {
 // elsewhere the shell looks it up.
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
                            const TempDir& scratch, const ProcessSetting& setting = {});
+
+// Sets an environment variable for this process and the programs it starts, until it goes out
+// of scope; an empty value removes the variable.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> before_;
+};
 
 // `text` cut at its line feeds, without them.
 std::vector<std::string> lines_of(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <ostream>
+#include <tuple>
 
 #include "formats/docx/document.h"
 #include "support/batch_run_process.h"
@@ -163,11 +164,14 @@ std::vector<BadContent> bad_contents()
     };
 }
 
-class BadContentRun : public ::testing::TestWithParam<BadContent> {};
+// Each case runs the batch run's way and the plain way (QUORVANE_PLAIN=1), with the same
+// outcome.
+class BadContentRun : public ::testing::TestWithParam<std::tuple<BadContent, bool>> {};
 
 TEST_P(BadContentRun, EndsAsTheRuleSays)
 {
-    const BadContent& c = GetParam();
+    const BadContent& c = std::get<0>(GetParam());
+    const testing::ScopedEnvironment plain("QUORVANE_PLAIN", std::get<1>(GetParam()) ? "1" : "");
     TempDir work;
     TempDir scratch;
     testing::write_binary_file(work.file(kTemplate), c.template_bytes());
@@ -200,8 +204,10 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadContentRun, ::testing::ValuesIn(bad_contents()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadContentRun, ::testing::Combine(::testing::ValuesIn(bad_contents()), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_plain" : "");
+                         });
 
 }  // namespace
 }  // namespace quorvane

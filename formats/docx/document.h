@@ -4,6 +4,13 @@
 //
 // The views (Paragraph, Run, Table, Row, Cell) are light handles into the document they came
 // from: valid while that document lives. One document belongs to one thread at a time.
+//
+// The model is pugixml's tree of document.xml with one liberty: a run of tabs and line breaks
+// written by set_text is held as one element whose name spells out the whole run
+// ("w:tab/><w:tab/><w:br"). pugixml prints names as they stand, so the saved XML is the same
+// as one element each, for a few bytes a character instead of a node each. Readers of the
+// tree (text_map.h) take such a name apart again; nothing else may rely on element names of
+// runs that were set.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,15 +27,37 @@ const ReplaceDict::Keys kKeys =
 
 TEST(ReplaceDict, ValuesLieInTheSharedTextOrInTheRecordsOwn)
 {
-    const auto shared = std::make_shared<const std::string>("甲乙丙");
-    // The own text counts on from the shared text's end, at 9.
-    const ReplaceDict record(kKeys, shared, "own", std::vector<Span>{{3, 3}, {9, 3}, {0, 0}, {10, 2}});
-    EXPECT_EQ(values_of(record), (std::vector<std::string>{"乙", "own", "", "wn"}));
-    EXPECT_EQ(record.find("k2"), "own");
-
-    const ReplaceDict own_only(kKeys, nullptr, "abc",
-                              std::vector<Span>{{0, 1}, {0, 0}, {1, 2}, {2, 1}});
-    EXPECT_EQ(values_of(own_only), (std::vector<std::string>{"a", "", "bc", "c"}));
+    // Values stored as a table read stores them: some in a text shared by many records, the
+    // rest in the record's own text, which counts on from the shared text's end; with or
+    // without a shared text. Each must come back as it went in.
+    std::mt19937 random(20261215);
+    const std::vector<std::string> samples = {"", "甲", "own", "李四\n第二行", std::string(1, '\0'), "300"};
+    for (int round = 0; round < 300; ++round) {
+        const bool has_shared = round % 3 != 0;
+        std::string shared;
+        std::string own;
+        std::vector<std::string> values;
+        // Where each value starts in its text, and whether that text is the shared one.
+        std::vector<std::pair<std::size_t, bool>> starts;
+        for (std::size_t key = 0; key < 4; ++key) {
+            const std::string& value = samples[random() % samples.size()];
+            const bool in_shared = has_shared && random() % 2 == 0;
+            std::string& text = in_shared ? shared : own;
+            text.append(random() % 3, '-');
+            starts.emplace_back(text.size(), in_shared);
+            text += value;
+            values.push_back(value);
+        }
+        std::vector<Span> spans;
+        for (std::size_t key = 0; key < 4; ++key) {
+            const std::size_t offset = starts[key].first + (starts[key].second ? 0 : shared.size());
+            spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(values[key].size())});
+        }
+        const ReplaceDict record(kKeys, has_shared ? std::make_shared<const std::string>(shared) : nullptr, own,
+                                 spans);
+        ASSERT_EQ(values_of(record), values) << "round " << round;
+        EXPECT_EQ(record.find("k2"), values[1]);
+    }
 }
 
 TEST(ReplaceDict, RecordWithoutSpansHoldsEmptyValues)

@@ -124,7 +124,7 @@ TEST(SkeletonDeflater, EmptyAndOverlappingRuns)
 TEST(SkeletonDeflater, RandomSkeletonsAndTexts)
 {
     std::mt19937 random(20261215);
-    const std::vector<std::string> words = {"<w:r>", "</w:r>", "oo名称oo", "a", "\xff", "\0",
+    const std::vector<std::string> words = {"<w:r>", "</w:r>", "oo名称oo", "a", "\xff", std::string(1, '\0'),
                                             "<w:t xml:space=\"preserve\">", "李四", "300"};
     const auto text = [&](std::size_t words_count) {
         std::string out;

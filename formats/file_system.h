@@ -83,12 +83,6 @@ void make_durable(const std::string& folder);
 // waits for saves under way and lets no new one start. Never released once taken.
 void block_saves_for_exit();
 
-// Running out of memory while reading or writing a file.
-class OutOfMemoryError : public Error {
-public:
-    using Error::Error;
-};
-
 // Runs `work`, which reads (or writes) the file at `path`; a lack of memory on the way
 // becomes an OutOfMemoryError naming that file.
 template <typename Work>

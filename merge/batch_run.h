@@ -6,25 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "formats/errors.h"
+#include "merge/errors.h"
 #include "merge/line_sink.h"
 #include "merge/output_naming.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
-
-// The record has no "oo名称oo" key, so its output cannot be named.
-class MissingNameColumnError : public Error {
-public:
-    using Error::Error;
-};
-
-// The name value would place the output outside the template's folder, or holds a character
-// no file name may hold.
-class RefusedNameError : public Error {
-public:
-    using Error::Error;
-};
 
 // Where a run's lines go, for callers that treat the diagnostic lines apart. The lines reach
 // `paths` and `traces` in the order the one diagnostic stream has them.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/errors.h"
+#include "merge/errors.h"
 #include "merge/replace_dict.h"
 
 namespace quorvane {
@@ -18,12 +18,6 @@ namespace quorvane {
 inline constexpr std::size_t kMaxTableValues = std::size_t{1} << 23;  // data rows x keys
 inline constexpr std::size_t kMaxTableTextBytes = std::size_t{256} * 1024 * 1024;
 inline constexpr const char* kMaxTableTextBytesText = "256 MiB";
-
-// The table would give more than the bounds above.
-class TableTooLargeError : public Error {
-public:
-    using Error::Error;
-};
 
 // The records of sheet `sheet_name` (matched exactly) of the workbook at `excel_folder` (the
 // workbook's path). Row 1 holds the keys; every row from row 2 to the last used row, blank

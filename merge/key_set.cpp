@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <stdexcept>
 #include <utility>
+
+#include "merge/errors.h"
 
 namespace quorvane {
 namespace {
@@ -51,7 +52,8 @@ KeySet::Automaton::Automaton(const std::vector<std::string>& keys)
             std::uint32_t next = find_child(children[state], byte);
             if (next == none) {
                 if (states_.size() >= none - 1) {
-                    throw std::length_error("too many key bytes for one key set");
+                    // The table's bounds keep a read table's keys far below this.
+                    throw TableTooLargeError("too many key bytes for one key set");
                 }
                 next = static_cast<std::uint32_t>(states_.size());
                 children[state].emplace_back(byte, next);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
-#include <stdexcept>
+
+#include "merge/errors.h"
 
 namespace quorvane {
 
@@ -16,7 +17,8 @@ ReplaceDict::ReplaceDict(Keys keys, const std::vector<std::string>& values) : ke
     std::vector<Span> spans;
     for (const std::string& value : values) {
         if (own.size() + value.size() > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::length_error("a record's values pass 4 GiB");
+            // The table's bounds keep a read table far below this.
+            throw TableTooLargeError("a record's values pass 4 GiB");
         }
         spans.push_back({static_cast<std::uint32_t>(own.size()),
                          static_cast<std::uint32_t>(value.size())});

@@ -6,19 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "formats/errors.h"
+#include "merge/errors.h"
 #include "formats/xlsx/cell_reference.h"
 
 namespace quorvane {
 
 // The longest text a cell holds, in UTF-16 code units as the spreadsheet counts them.
 inline constexpr std::size_t kMaxCellCharacters = 32767;
-
-// A table cell holds text no document can take.
-class RefusedValueError : public Error {
-public:
-    using Error::Error;
-};
 
 // Throws RefusedValueError when `text`, read from the cell at `position` of sheet `sheet` of
 // the workbook `file`, is not UTF-8, holds a character XML 1.0 forbids, or is longer than

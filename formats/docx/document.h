@@ -29,18 +29,6 @@ namespace quorvane {
 
 struct DocxParts;
 
-// A table is asked for a cell it does not have.
-class CellNotFoundError : public Error {
-public:
-    using Error::Error;
-};
-
-// A table of no rows or no columns is asked for.
-class EmptyTableError : public Error {
-public:
-    using Error::Error;
-};
-
 // A run of text with one formatting. Its text reads w:t as written, w:tab as "\t", w:br and
 // w:cr as "\n", w:noBreakHyphen as "-".
 class Run {

@@ -31,7 +31,7 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
 {
     const auto fail = [&](const std::string& cause) {
         const char* name = zip_get_name(archive, index, 0);
-        throw Error(document + ": cannot build the package (" + (name != nullptr ? name : "?") +
+        throw PackageBuildError(document + ": cannot build the package (" + (name != nullptr ? name : "?") +
                     ": " + cause + ")");
     };
     zip_stat_t stat;

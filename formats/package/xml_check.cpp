@@ -880,14 +880,18 @@ void XmlChecker::in_pi(char32_t c)
         }
         text_.clear();
         state_ = State::PiBody;
-        run_ = c == '?' ? 1 : 0;
+        // 2: a "?" right after the target, which only "?>" may follow; data needs a space first.
+        run_ = c == '?' ? 2 : 0;
         return;
     }
-    if (run_ == 1 && c == '>') {
+    if (run_ != 0 && c == '>') {
         end_pi();
         state_ = State::Text;
         run_ = 0;
         return;
+    }
+    if (run_ == 2) {
+        fail("a processing instruction without a proper target");
     }
     run_ = c == '?' ? 1 : 0;
     if (name_ == "xml" && text_.size() < kLongestDeclaration) {

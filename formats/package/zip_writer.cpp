@@ -89,7 +89,7 @@ ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
 
 void ZipWriter::refuse(std::string_view name, std::string_view cause) const
 {
-    throw Error(package_name_ + ": cannot build the package (" + std::string(name) + ": " +
+    throw PackageBuildError(package_name_ + ": cannot build the package (" + std::string(name) + ": " +
                 std::string(cause) + ")");
 }
 

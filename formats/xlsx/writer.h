@@ -12,13 +12,6 @@
 
 namespace quorvane {
 
-// The workbook refuses what it was given: a sheet name Excel does not allow, a cell outside
-// the sheet, a text too long for a cell.
-class WorkbookContentError : public Error {
-public:
-    using Error::Error;
-};
-
 class XlsxWriter {
 public:
     // A workbook without sheets, to be written to `path`.

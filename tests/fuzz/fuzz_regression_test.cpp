@@ -53,6 +53,8 @@ const std::vector<RegressionCase>& regression_cases()
         {"document", "ten_million_empty_elements.docx", typeid(DamagedPackageError),
          "part word/document.xml: not well-formed XML (more than 4,000,000 tags"},
         {"xml", "name_with_byte_order_mark.xml", typeid(DamagedPackageError), "attribute \"u\" without a value"},
+        {"xml", "pi_data_right_after_its_target.xml", typeid(DamagedPackageError),
+         "a processing instruction without a proper target"},
     };
     return cases;
 }

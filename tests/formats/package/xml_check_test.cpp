@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                "the default namespace bound to a reserved namespace at offset 3"},
         Breach{"unbinding_a_prefix", "<a xmlns:p=''/>", "the prefix \"p\" bound to no namespace at offset 3"},
         Breach{"element_in_xmlns", "<xmlns:a/>", "the undeclared prefix \"xmlns\" at offset 1"},
+        Breach{"pi_data_without_space", "<a><?x?6?></a>", "a processing instruction without a proper target at offset 7"},
         Breach{"colon_in_pi_target", "<a><?p:i x?></a>", "a processing instruction without a proper target at offset 6"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -57,7 +57,7 @@ void RecordsBuilder::share(ReplaceDict::SharedText shared_text)
     shared_text_ = std::move(shared_text);
 }
 
-bool RecordsBuilder::follows(xlsx::CellPosition position) const
+bool RecordsBuilder::follows(CellPosition position) const
 {
     if (!last_) {
         return true;

@@ -31,7 +31,7 @@ public:
     void share(ReplaceDict::SharedText shared_text);
 
     // Whether a cell at `position` may be added: it must come after every cell added so far.
-    bool follows(xlsx::CellPosition position) const;
+    bool follows(CellPosition position) const;
     // A cell that holds a value and follows().
     void add(const SheetCell& cell);
 
@@ -50,7 +50,7 @@ private:
     std::string sheet_;
     ReplaceDict::SharedText shared_text_;
 
-    std::optional<xlsx::CellPosition> last_;
+    std::optional<CellPosition> last_;
     std::vector<std::pair<std::uint32_t, std::string>> header_;  // column, key
     ReplaceDict::Keys keys_;
     std::vector<std::optional<std::size_t>> slot_of_column_;

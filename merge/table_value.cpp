@@ -7,11 +7,11 @@
 namespace quorvane {
 
 void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
-                       xlsx::CellPosition position)
+                       CellPosition position)
 {
     const auto refuse = [&](const std::string& cause) {
         throw RefusedValueError(std::string(file) + ": sheet \"" + std::string(sheet) +
-                                "\" cell " + xlsx::cell_reference_text(position) + " " + cause);
+                                "\" cell " + cell_reference_text(position) + " " + cause);
     };
     std::size_t units = 0;
     for (std::size_t at = 0; at < text.size();) {

@@ -18,6 +18,6 @@ inline constexpr std::size_t kMaxCellCharacters = 32767;
 // the workbook `file`, is not UTF-8, holds a character XML 1.0 forbids, or is longer than
 // kMaxCellCharacters: "<file>: sheet "<sheet>" cell B3 <cause>".
 void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
-                       xlsx::CellPosition position);
+                       CellPosition position);
 
 }  // namespace quorvane

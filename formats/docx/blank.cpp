@@ -2,7 +2,7 @@
 
 #include "formats/docx/parts.h"
 
-namespace quorvane {
+namespace quorvane::docx {
 namespace {
 
 // A4 portrait with the usual margins of Chinese Word documents; the line grid matches the
@@ -100,4 +100,4 @@ std::unique_ptr<DocxParts> blank_docx_package()
     return parts;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

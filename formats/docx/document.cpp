@@ -217,7 +217,7 @@ void Table::set_style(std::string_view style_name)
     attribute.set_value(style_id.c_str());
 }
 
-DocxDocument::DocxDocument(std::unique_ptr<DocxParts> parts) : parts_(std::move(parts)) {}
+DocxDocument::DocxDocument(std::unique_ptr<docx::DocxParts> parts) : parts_(std::move(parts)) {}
 DocxDocument::DocxDocument(DocxDocument&&) noexcept = default;
 DocxDocument& DocxDocument::operator=(DocxDocument&&) noexcept = default;
 DocxDocument::~DocxDocument() = default;
@@ -229,12 +229,12 @@ DocxDocument DocxDocument::open(const std::string& path)
 
 DocxDocument DocxDocument::from_bytes(std::string bytes, const std::string& name)
 {
-    return DocxDocument(read_docx_package(std::move(bytes), name));
+    return DocxDocument(docx::read_docx_package(std::move(bytes), name));
 }
 
 DocxDocument DocxDocument::create_blank()
 {
-    return DocxDocument(blank_docx_package());
+    return DocxDocument(docx::blank_docx_package());
 }
 
 std::vector<Paragraph> DocxDocument::body_paragraphs() const
@@ -284,7 +284,7 @@ Table DocxDocument::append_table(std::size_t rows, std::size_t columns)
 
 std::string DocxDocument::to_bytes() const
 {
-    return write_docx_package(*parts_);
+    return docx::write_docx_package(*parts_);
 }
 
 void DocxDocument::save(const std::string& path) const

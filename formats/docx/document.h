@@ -27,7 +27,9 @@ struct xml_node_struct;
 
 namespace quorvane {
 
+namespace docx {
 struct DocxParts;
+}
 
 // A run of text with one formatting. Its text reads w:t as written, w:tab as "\t", w:br and
 // w:cr as "\n", w:noBreakHyphen as "-".
@@ -122,9 +124,9 @@ public:
 
 private:
     friend class DocxDocument;
-    Table(pugi::xml_node_struct* node, DocxParts* parts) : node_(node), parts_(parts) {}
+    Table(pugi::xml_node_struct* node, docx::DocxParts* parts) : node_(node), parts_(parts) {}
     pugi::xml_node_struct* node_;
-    DocxParts* parts_;
+    docx::DocxParts* parts_;
 };
 
 class DocxDocument {
@@ -161,8 +163,8 @@ public:
 
 private:
     friend class PreparedTemplate;
-    explicit DocxDocument(std::unique_ptr<DocxParts> parts);
-    std::unique_ptr<DocxParts> parts_;
+    explicit DocxDocument(std::unique_ptr<docx::DocxParts> parts);
+    std::unique_ptr<docx::DocxParts> parts_;
 };
 
 }  // namespace quorvane

@@ -8,7 +8,7 @@
 #include "formats/package/relationships.h"
 #include "formats/package/xml_part.h"
 
-namespace quorvane {
+namespace quorvane::docx {
 namespace {
 
 // Comments and processing instructions are kept so that a saved part loses nothing a reader
@@ -120,4 +120,4 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
     return parts;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

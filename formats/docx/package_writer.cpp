@@ -3,7 +3,7 @@
 #include "formats/errors.h"
 #include "formats/package/zip_writer.h"
 
-namespace quorvane {
+namespace quorvane::docx {
 namespace {
 
 // Only the main part is compressed anew on every save; batch runs save thousands of copies,
@@ -142,4 +142,4 @@ std::string DocxPackageWriter::write_deflated(const SkeletonDeflater::Deflated& 
     });
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

@@ -9,7 +9,7 @@
 #include "formats/docx/parts.h"
 #include "formats/package/skeleton_deflater.h"
 
-namespace quorvane {
+namespace quorvane::docx {
 
 // The main part's text as it is saved: in the encoding it was read in, with no indentation.
 std::string main_part_text(const DocxParts& parts);
@@ -50,4 +50,4 @@ private:
     std::size_t stored_bytes_ = 0;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::docx {
 
 struct DocxParts {
     // One part of the package, in the order the package stores them.
@@ -69,4 +69,4 @@ std::string write_docx_package(const DocxParts& parts);
 // its body. Throws DamagedPackageError.
 void parse_main_part(DocxParts& parts);
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

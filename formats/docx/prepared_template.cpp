@@ -10,6 +10,13 @@
 #include "formats/errors.h"
 
 namespace quorvane {
+
+using docx::append_node_text;
+using docx::DocxPackageWriter;
+using docx::DocxParts;
+using docx::main_part_text;
+using docx::parse_main_part;
+
 namespace {
 
 // Stands before and after each place while the main part is printed once with them, to tell

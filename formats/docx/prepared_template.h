@@ -30,7 +30,9 @@ class xml_document;
 
 namespace quorvane {
 
+namespace docx {
 class DocxPackageWriter;
+}
 
 class PreparedTemplate {
 public:
@@ -75,7 +77,7 @@ private:
     // The printed main part and each place's range [first, second) in it.
     std::string text_;
     std::vector<std::pair<std::size_t, std::size_t>> ranges_;
-    std::unique_ptr<DocxPackageWriter> writer_;
+    std::unique_ptr<docx::DocxPackageWriter> writer_;
     bool can_splice_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include "formats/package/relationships.h"
 #include "formats/package/xml_part.h"
 
-namespace quorvane {
+namespace quorvane::docx {
 
 std::string DocxParts::table_style_id(std::string_view style_name)
 {
@@ -45,4 +45,4 @@ std::string DocxParts::table_style_id(std::string_view style_name)
     throw not_found();
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::docx

@@ -1,6 +1,6 @@
 #include "formats/xlsx/cell_reference.h"
 
-namespace quorvane::xlsx {
+namespace quorvane {
 
 std::optional<std::uint32_t> parse_row_number(std::string_view number)
 {
@@ -48,4 +48,4 @@ std::string cell_reference_text(CellPosition position)
     return letters + std::to_string(position.row + std::uint64_t{1});
 }
 
-}  // namespace quorvane::xlsx
+}  // namespace quorvane

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::xlsx {
+namespace quorvane {
 
 inline constexpr std::uint32_t kXlsxMaxRows = 1048576;
 inline constexpr std::uint32_t kXlsxMaxColumns = 16384;
@@ -30,4 +30,4 @@ std::string cell_reference_text(CellPosition position);
 // The 0-based row of a 1-based row number such as "12", or nothing when out of range.
 std::optional<std::uint32_t> parse_row_number(std::string_view number);
 
-}  // namespace quorvane::xlsx
+}  // namespace quorvane

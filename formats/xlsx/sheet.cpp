@@ -10,8 +10,6 @@
 
 namespace quorvane {
 
-using xlsx::CellPosition;
-
 namespace {
 
 // The sheet addresses its own texts with 32-bit offsets; they come from one part.

@@ -37,7 +37,7 @@ struct CellValue {
 struct SheetCell {
     static constexpr std::uint32_t kNotShared = 0xFFFFFFFF;
 
-    xlsx::CellPosition position;
+    CellPosition position;
     // A text's view is valid during the call that hands the cell over, or while the workbook's
     // shared strings live when the text is one of them.
     CellValue value;

@@ -24,7 +24,7 @@ public:
     XlsxSheet finish() &&;
 
 private:
-    void store(xlsx::CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload);
+    void store(CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload);
     std::uint64_t own_text(std::string_view text);
 
     XlsxSheet sheet_;

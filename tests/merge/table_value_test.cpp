@@ -29,7 +29,7 @@ class TableValue : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(TableValue, IsAcceptedOrRefusedNamingItsCell)
 {
     const ValueCase& c = GetParam();
-    const xlsx::CellPosition position{6, 2};
+    const CellPosition position{6, 2};
     if (c.cause.empty()) {
         EXPECT_NO_THROW(check_table_value(c.text, "名单.xlsx", "替换信息", position));
         return;

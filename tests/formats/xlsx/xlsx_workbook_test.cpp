@@ -149,7 +149,7 @@ TEST_F(XlsxWorkbookTest, ReadsCellsOneByOneAsStoredWithTheirSharedIndex)
             shared_texts = strings.texts();
         },
         [&](const SheetCell& cell) {
-            std::string text = xlsx::cell_reference_text(cell.position) + " " +
+            std::string text = cell_reference_text(cell.position) + " " +
                                described(cell.value);
             if (cell.shared_index != SheetCell::kNotShared) {
                 text += " #" + std::to_string(cell.shared_index);

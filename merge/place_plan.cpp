@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "merge/check_and_change.h"
-#include "texts/texts.h"
 
 namespace quorvane {
 namespace {
@@ -125,30 +124,30 @@ struct Taken {
     std::size_t count;
 };
 
-// The keys `record` takes on a place whose text is `text`, as check_and_change takes them,
+// The keys `record` takes on a place whose text is `text`, by check_and_change's own key loop,
 // handing each to `take`, which may stop the replay by returning false. False when stopped,
 // when a value does not behave like a stand-in or when a key is found in brought text.
-// Leaves the place's final text in `text`.
+// Leaves the place's final text in `text`. replace_outside stands in for Run::replace_all and
+// Cell::replace_all, which are the reference: a place's plan is made only when both agree
+// on the stand-ins (PlacePlan's constructor), and template_cache_test compares the two ways
+// over random places and records.
 template <typename Take>
 bool replay(std::string& text, const ReplaceDict& record, Take&& take)
 {
     const KeySet& keys = record.keys();
     std::vector<Range> brought;
-    for (std::size_t index = keys.first_occurring(text); index < keys.size();
-         index = keys.first_occurring(text, index + 1)) {
+    return for_each_key_taken(keys, text, [&](std::size_t index) {
         const std::string_view value = record.value(index);
         if (!behaves_like_stand_in(value, keys[index])) {
             return false;
         }
         const auto count = replace_outside(text, brought, keys[index], value);
-        if (!count || !take(Taken{index, *count})) {
-            return false;
-        }
-    }
-    return true;
+        return count && take(Taken{index, *count});
+    });
 }
 
-// `value` as a main part prints it in element text.
+// `value` as a main part prints it in element text. pugixml's printing is the reference, which
+// template_cache_test holds this to over random values.
 void append_escaped(std::string& out, std::string_view value)
 {
     std::size_t copied = 0;
@@ -300,9 +299,7 @@ bool PlacePlan::replays_as_planned(const ReplaceDict& record) const
 
 std::string PlacePlan::trace_line(std::string_view key, std::string_view value) const
 {
-    return where_.kind == PreparedTemplate::PlaceKind::run
-               ? texts::run_trace_line(where_.number, key, value)
-               : texts::cell_trace_line(where_.number, key, value);
+    return replacement_trace_line(where_.kind, where_.number, key, value);
 }
 
 }  // namespace quorvane

@@ -29,6 +29,7 @@ namespace quorvane {
 
 namespace docx {
 struct DocxParts;
+class TreeAccess;
 }
 
 // A run of text with one formatting. Its text reads w:t as written, w:tab as "\t", w:br and
@@ -48,8 +49,7 @@ public:
 private:
     friend class Paragraph;
     friend class DocxDocument;
-    friend class PreparedTemplate;
-    friend class TemplateCopy;
+    friend class docx::TreeAccess;
     explicit Run(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_;
 };
@@ -94,8 +94,7 @@ public:
 private:
     friend class Row;
     friend class Table;
-    friend class PreparedTemplate;
-    friend class TemplateCopy;
+    friend class docx::TreeAccess;
     explicit Cell(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_;
 };
@@ -162,9 +161,25 @@ public:
     void save(const std::string& path) const;
 
 private:
-    friend class PreparedTemplate;
+    friend class docx::TreeAccess;
     explicit DocxDocument(std::unique_ptr<docx::DocxParts> parts);
     std::unique_ptr<docx::DocxParts> parts_;
 };
+
+namespace docx {
+
+// The tree behind the views and the document, for the code of this folder that works on the
+// tree itself: a template prepared for splicing copies places out of it and prints them. The
+// views stay what they are for everyone else.
+class TreeAccess {
+public:
+    static pugi::xml_node_struct* node_of(const Run& run) { return run.node_; }
+    static pugi::xml_node_struct* node_of(const Cell& cell) { return cell.node_; }
+    static Run run_at(pugi::xml_node_struct* node) { return Run(node); }
+    static Cell cell_at(pugi::xml_node_struct* node) { return Cell(node); }
+    static DocxParts& parts_of(DocxDocument& document) { return *document.parts_.get(); }
+};
+
+}  // namespace docx
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/docx/package_writer.h"
+#include "formats/docx/places.h"
 #include "formats/docx/parts.h"
 #include "formats/errors.h"
 
@@ -30,22 +31,17 @@ constexpr std::size_t kUnset = std::string::npos;
 PreparedTemplate::PreparedTemplate(std::string bytes, const std::string& name)
     : document_(DocxDocument::from_bytes(std::move(bytes), name))
 {
-    for (const Paragraph& paragraph : document_.body_paragraphs()) {
-        const std::vector<Run> runs = paragraph.runs();
-        for (std::size_t index = 0; index < runs.size(); ++index) {
-            places_.push_back({PlaceKind::run, index + 1, runs[index].text()});
-            place_nodes_.push_back(runs[index].node_);
-        }
-    }
-    for (const Table& table : document_.body_tables()) {
-        ++table_count_;
-        for (const Row& row : table.rows()) {
-            for (const Cell& cell : row.cells()) {
-                places_.push_back({PlaceKind::cell, table_count_, cell.text()});
-                place_nodes_.push_back(cell.node_);
-            }
-        }
-    }
+    visit_places(document_, {
+        .run = [&](Run& run, std::size_t run_number) {
+            places_.push_back({PlaceKind::run, run_number, run.text()});
+            place_nodes_.push_back(docx::TreeAccess::node_of(run));
+        },
+        .table = [&](std::size_t table_number) { table_count_ = table_number; },
+        .cell = [&](Cell& cell, std::size_t table_number) {
+            places_.push_back({PlaceKind::cell, table_number, cell.text()});
+            place_nodes_.push_back(docx::TreeAccess::node_of(cell));
+        },
+    });
     locate_places();
 }
 
@@ -53,7 +49,7 @@ PreparedTemplate::~PreparedTemplate() = default;
 
 void PreparedTemplate::locate_places()
 {
-    DocxParts& parts = *document_.parts_;
+    DocxParts& parts = docx::TreeAccess::parts_of(document_);
     if (parts.document_encoding != pugi::encoding_utf8) {
         return;
     }
@@ -176,12 +172,12 @@ pugi::xml_node_struct* TemplateCopy::take(std::size_t place)
 
 Run TemplateCopy::run(std::size_t place)
 {
-    return Run(take(place));
+    return docx::TreeAccess::run_at(take(place));
 }
 
 Cell TemplateCopy::cell(std::size_t place)
 {
-    return Cell(take(place));
+    return docx::TreeAccess::cell_at(take(place));
 }
 
 std::string TemplateCopy::printed(std::size_t place) const

@@ -54,7 +54,8 @@ public:
 
     bool can_splice() const { return can_splice_; }
     // The runs of the body paragraphs, paragraph by paragraph, then the cells of the body
-    // tables, table by table and row by row: the order in which check_and_change visits them.
+    // tables, table by table and row by row: the order of visit_places, which check_and_change
+    // follows too.
     const std::vector<Place>& places() const { return places_; }
     std::size_t table_count() const { return table_count_; }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -203,6 +204,42 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
 
 INSTANTIATE_TEST_SUITE_P(Documents, Splicing, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateCache, RandomPlacesAndRecordsGiveWhatOpeningTheTemplateAfreshGives)
+{
+    // Texts made of keys, pieces of keys, the characters XML escapes, tabs and line feeds;
+    // values made of the same, so that values make keys occur, hold their own keys or are empty.
+    std::mt19937 random(20261215);
+    const std::vector<std::string> words = {"oo名称oo", "oo", "名称", "A", "AB", "B", "<&>", "\t", "\n", " ", "甲", ""};
+    const auto text = [&](std::size_t most) {
+        std::string out;
+        for (std::size_t count = random() % (most + 1); count > 0; --count) {
+            out += words[random() % words.size()];
+        }
+        return out;
+    };
+    const auto keys = std::make_shared<const KeySet>(std::vector<std::string>{"oo名称oo", "A", "B\t", "<&"});
+    for (int round = 0; round < 60; ++round) {
+        std::string body;
+        for (int paragraph = 0; paragraph < 3; ++paragraph) {
+            body += paragraph_xml(run_xml(text(4)) + run_xml(text(4)));
+        }
+        body += table_xml({{paragraph_xml(run_xml(text(3)) + run_xml(text(3))), paragraph_xml(run_xml(text(3)))}});
+        const std::string package = testing::make_docx(body);
+        const testing::TempDir folder;
+        testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
+        TemplateCache cache;
+        cache.read(folder.file("模板.docx"));
+        ASSERT_TRUE(cache.splices());
+        for (int records = 0; records < 8; ++records) {
+            const ReplaceDict record(keys, {text(3), text(2), text(2), text(1)});
+            const Filled expected = opened_afresh(package, record);
+            const Filled spliced = from_cache(cache, record);
+            ASSERT_EQ(spliced.document_xml, expected.document_xml) << "round " << round << ", body " << body;
+            ASSERT_EQ(spliced.trace, expected.trace) << "round " << round;
+        }
+    }
+}
 
 TEST(TemplateCache, QuorvanePlainOneChoosesThePlainWay)
 {

@@ -216,9 +216,18 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
     if (!replayed_whole) {
         return;
     }
-
-    // The place changed as the batch run changes it, which must agree with the replay.
     TemplateCopy copy(source);
+    if (!changes_as_replayed(copy, place, stand_in_record, expected_trace, replayed)) {
+        return;
+    }
+    usable_ = cut_at_stand_ins(copy.printed(place), keys->size());
+}
+
+bool PlacePlan::changes_as_replayed(TemplateCopy& copy, std::size_t place, const ReplaceDict& stand_in_record,
+                                    const std::vector<std::string>& expected_trace,
+                                    const std::string& replayed) const
+{
+    // The place changed as the batch run changes it, which must agree with the replay.
     std::vector<std::string> trace;
     const LineSink collect = [&](const std::string& line) { trace.push_back(line); };
     std::string final_text;
@@ -231,18 +240,18 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
         change_cell(cell, where_.number, stand_in_record, collect);
         final_text = cell.text();
     }
-    if (trace != expected_trace || final_text != replayed) {
-        return;
-    }
+    return trace == expected_trace && final_text == replayed;
+}
 
-    const std::string printed = copy.printed(place);
-    std::vector<std::size_t> slots_per_key(keys->size(), 0);
+bool PlacePlan::cut_at_stand_ins(const std::string& printed, std::size_t key_count)
+{
+    std::vector<std::size_t> slots_per_key(key_count, 0);
     std::size_t copied = 0;
     for (auto found = printed.find(kStandInStart); found != std::string::npos;
          found = printed.find(kStandInStart, copied)) {
         const auto stand_in = read_stand_in(std::string_view(printed).substr(found));
-        if (!stand_in || stand_in->first >= keys->size()) {
-            return;
+        if (!stand_in || stand_in->first >= key_count) {
+            return false;
         }
         pieces_.push_back(printed.substr(copied, found - copied));
         slots_.push_back(stand_in->first);
@@ -250,14 +259,15 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
         copied = found + stand_in->second;
     }
     pieces_.push_back(printed.substr(copied));
+    // Every stand-in the replay put in must be printed, and nothing else.
     std::size_t slots_expected = 0;
     for (const Step& step : steps_) {
         if (slots_per_key[step.key] != step.count) {
-            return;
+            return false;
         }
         slots_expected += step.count;
     }
-    usable_ = slots_expected == slots_.size();
+    return slots_expected == slots_.size();
 }
 
 bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::string& out,

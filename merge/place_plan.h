@@ -67,6 +67,12 @@ private:
         std::size_t count;
     };
 
+    // The constructor's steps: whether the place's elements, changed by check_and_change with
+    // the stand-ins, give the replay's trace and text; then the printed place cut at its
+    // stand-ins into pieces_ and slots_, false when they are not the replay's.
+    bool changes_as_replayed(TemplateCopy& copy, std::size_t place, const ReplaceDict& stand_in_record,
+                             const std::vector<std::string>& expected_trace, const std::string& replayed) const;
+    bool cut_at_stand_ins(const std::string& printed, std::size_t key_count);
     // Whether `record`, its keys replayed on the place's text, takes them as the plan does.
     bool replays_as_planned(const ReplaceDict& record) const;
     std::string trace_line(std::string_view key, std::string_view value) const;

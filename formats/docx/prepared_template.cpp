@@ -54,11 +54,24 @@ void PreparedTemplate::locate_places()
         return;
     }
     text_ = main_part_text(parts);
-    const std::string opening = "<?" + std::string(kMarkName) + " ";
-    if (text_.find(opening) != std::string::npos) {
+    if (text_.find(mark_opening()) != std::string::npos) {
         return;
     }
+    if (!take_ranges_from(printed_with_marks(parts)) || !places_print_as_their_ranges() ||
+        !prints_back_as_itself(parts)) {
+        return;
+    }
+    writer_ = std::make_unique<DocxPackageWriter>(parts);
+    can_splice_ = true;
+}
 
+std::string PreparedTemplate::mark_opening()
+{
+    return "<?" + std::string(kMarkName) + " ";
+}
+
+std::string PreparedTemplate::printed_with_marks(DocxParts& parts) const
+{
     std::vector<pugi::xml_node> marks;
     marks.reserve(2 * place_nodes_.size());
     for (std::size_t index = 0; index < place_nodes_.size(); ++index) {
@@ -71,13 +84,18 @@ void PreparedTemplate::locate_places()
             marks.push_back(mark);
         }
     }
-    const std::string marked = main_part_text(parts);
+    std::string marked = main_part_text(parts);
     for (pugi::xml_node mark : marks) {
         mark.parent().remove_child(mark);
     }
+    return marked;
+}
 
+bool PreparedTemplate::take_ranges_from(const std::string& marked)
+{
     // The marked text without its marks must be the text itself; each mark's place there is
     // where its place begins or ends.
+    const std::string opening = mark_opening();
     ranges_.assign(place_nodes_.size(), {kUnset, kUnset});
     std::string unmarked;
     unmarked.reserve(text_.size());
@@ -91,7 +109,7 @@ void PreparedTemplate::locate_places()
         if (error != std::errc() || index >= ranges_.size() ||
             std::string_view(end, static_cast<std::size_t>(marked.data() + marked.size() - end))
                     .substr(0, 2) != "?>") {
-            return;
+            return false;
         }
         auto& [first, second] = ranges_[index];
         if (first == kUnset) {
@@ -99,29 +117,33 @@ void PreparedTemplate::locate_places()
         } else if (second == kUnset) {
             second = unmarked.size();
         } else {
-            return;
+            return false;
         }
         copied = static_cast<std::size_t>(end - marked.data()) + 2;
     }
     unmarked.append(marked, copied);
-    if (unmarked != text_) {
-        return;
-    }
+    return unmarked == text_;
+}
 
+bool PreparedTemplate::places_print_as_their_ranges() const
+{
     std::string printed;
     for (std::size_t index = 0; index < place_nodes_.size(); ++index) {
         const auto [first, second] = ranges_[index];
         if (second == kUnset) {
-            return;
+            return false;
         }
         printed.clear();
         append_node_text(pugi::xml_node(place_nodes_[index]), printed);
         if (std::string_view(text_).substr(first, second - first) != printed) {
-            return;
+            return false;
         }
     }
+    return true;
+}
 
-    // Read back, the text must print as itself.
+bool PreparedTemplate::prints_back_as_itself(const DocxParts& parts) const
+{
     DocxParts reread;
     reread.name = parts.name;
     reread.main_part = parts.main_part;
@@ -129,14 +151,9 @@ void PreparedTemplate::locate_places()
     try {
         parse_main_part(reread);
     } catch (const Error&) {
-        return;
+        return false;
     }
-    if (main_part_text(reread) != text_) {
-        return;
-    }
-
-    writer_ = std::make_unique<DocxPackageWriter>(parts);
-    can_splice_ = true;
+    return main_part_text(reread) == text_;
 }
 
 std::string PreparedTemplate::package_with(const SkeletonDeflater::Deflated& main_part) const

@@ -69,7 +69,14 @@ public:
 private:
     friend class TemplateCopy;
 
+    // Finds every place's range in the printed main part, and makes the template splicable
+    // when the guard holds; these are its steps.
     void locate_places();
+    static std::string mark_opening();
+    std::string printed_with_marks(docx::DocxParts& parts) const;
+    bool take_ranges_from(const std::string& marked);
+    bool places_print_as_their_ranges() const;
+    bool prints_back_as_itself(const docx::DocxParts& parts) const;
 
     DocxDocument document_;
     std::vector<Place> places_;

@@ -1,11 +1,27 @@
-// UTF-8 as the formats write it and UTF-16 parts turned into it. Any thread.
+// UTF-8 as the formats and the merge layer read and write it, the characters XML allows, and
+// UTF-16 parts turned into UTF-8. Reading is strict: what is not UTF-8 (stray continuation
+// bytes, cut sequences, overlong forms, surrogates, code points beyond U+10FFFF) is refused.
+// Pure functions; any thread may call them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvane {
+
+// The code point that starts at byte `at` of `text`, moving `at` past it; nothing (and `at`
+// unchanged) when the bytes there are not UTF-8.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at);
+
+// Whether XML 1.0 allows `c` in a document: tab, line feed, carriage return, and U+0020 to
+// U+10FFFF without the surrogates, U+FFFE and U+FFFF.
+bool is_xml_char(char32_t c);
+
+// "U+0001", "U+1F600".
+std::string code_point_name(char32_t c);
 
 // Appends the UTF-8 form of `c`, which must be a Unicode scalar value.
 void append_utf8(std::string& text, char32_t c);

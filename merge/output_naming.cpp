@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "merge/utf8_text.h"
+#include "formats/utf8.h"
 
 namespace quorvane {
 namespace {

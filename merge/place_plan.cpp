@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "formats/utf8.h"
 #include "merge/check_and_change.h"
 
 namespace quorvane {
@@ -17,13 +18,6 @@ constexpr unsigned kFirstDigit = 0xE100;
 // The lead byte of every character a stand-in is made of.
 constexpr char kStandInLead = '\xEE';
 
-void append_character(std::string& out, unsigned code)
-{
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-}
-
 std::string stand_in(std::size_t key)
 {
     std::vector<unsigned> digits;
@@ -33,7 +27,7 @@ std::string stand_in(std::size_t key)
     } while (key != 0);
     std::string text(kStandInStart);
     for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-        append_character(text, kFirstDigit + *digit);
+        append_utf8(text, kFirstDigit + *digit);
     }
     text.append(kStandInEnd);
     return text;
@@ -47,15 +41,16 @@ std::optional<std::pair<std::size_t, std::size_t>> read_stand_in(std::string_vie
     }
     std::size_t key = 0;
     std::size_t at = kStandInStart.size();
-    for (; text.substr(at).size() >= 3 && text.substr(at, 3) != kStandInEnd; at += 3) {
-        const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
-        if (text[at] != kStandInLead || byte(1) < 0x84 || byte(1) > 0x87 || (byte(2) & 0xC0) != 0x80 ||
-            key > (std::size_t(-1) >> 8)) {
+    std::size_t digits = 0;
+    while (!text.substr(at).starts_with(kStandInEnd)) {
+        const std::optional<char32_t> digit = next_code_point(text, at);
+        if (!digit || *digit < kFirstDigit || *digit > kFirstDigit + 0xFF || key > (std::size_t(-1) >> 8)) {
             return std::nullopt;
         }
-        key = key << 8 | ((byte(1) & 0x03) << 6 | (byte(2) & 0x3F));
+        key = key << 8 | (*digit - kFirstDigit);
+        ++digits;
     }
-    if (text.substr(at, 3) != kStandInEnd || at == kStandInStart.size()) {
+    if (digits == 0) {
         return std::nullopt;
     }
     return std::make_pair(key, at + kStandInEnd.size());

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "merge/utf8_text.h"
+#include "formats/utf8.h"
 
 namespace quorvane {
 

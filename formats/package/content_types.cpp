@@ -26,7 +26,7 @@ std::string content_type_of(const Package& package, std::string_view part)
             : std::string_view();
     std::string by_extension;
     for (const pugi::xml_node node : xml.document_element().children()) {
-        const std::string_view kind = without_prefix(node.name());
+        const std::string_view kind = local_name(node);
         if (kind == "Override") {
             std::string_view name = node.attribute("PartName").value();
             if (name.starts_with('/')) {

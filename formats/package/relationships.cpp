@@ -22,7 +22,7 @@ std::vector<Relationship> parse_relationships(std::string_view rels_xml, std::st
     parse_part_xml(xml, rels_xml, pugi::parse_default, file, relationships_part_of(source_part));
     std::vector<Relationship> relationships;
     for (const pugi::xml_node node : xml.document_element().children()) {
-        if (node.type() != pugi::node_element || without_prefix(node.name()) != "Relationship") {
+        if (node.type() != pugi::node_element || local_name(node) != "Relationship") {
             continue;
         }
         Relationship relationship{node.attribute("Id").value(), node.attribute("Type").value(), {}};

@@ -47,12 +47,6 @@ constexpr std::array<bool, 256> kPlainSingleQuotedByte = plain_bytes("<&'");
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
-bool is_xml_char(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 bool is_space(char32_t c)
 {
     return c == 0x20 || c == 0x9 || c == 0xD || c == 0xA;
@@ -67,13 +61,6 @@ bool is_name_start(char32_t c)
 bool is_name_char(char32_t c)
 {
     return c == ':' || is_xml_name_char(c);
-}
-
-std::string code_point_text(char32_t c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
 }
 
 std::string lowered(std::string_view text)
@@ -262,7 +249,7 @@ void XmlChecker::feed(std::string_view bytes)
     }
     if (encoding_ == Encoding::Utf8) {
         for (std::size_t at = 0; at < bytes.size();) {
-            if (pending_bytes_ == 0) {
+            if (pending_utf8_.empty()) {
                 const std::size_t plain = skip_plain(bytes.substr(at));
                 if (plain != 0) {
                     at += plain;
@@ -270,7 +257,7 @@ void XmlChecker::feed(std::string_view bytes)
                 }
             }
             const auto value = static_cast<unsigned char>(bytes[at]);
-            if (value < 0x80 && pending_bytes_ == 0) {
+            if (value < 0x80 && pending_utf8_.empty()) {
                 char_offset_ = offset_;
                 take(value);
             } else {
@@ -353,36 +340,31 @@ void XmlChecker::detect_encoding(bool at_end)
 
 void XmlChecker::decode_utf8(unsigned char byte)
 {
-    if (pending_bytes_ == 0) {
+    // A bad lead or continuation byte fails where it stands; a whole sequence is read by the
+    // one UTF-8 reader, which refuses overlong forms, surrogates and what lies beyond U+10FFFF.
+    if (pending_utf8_.empty()) {
         char_offset_ = offset_;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            pending_ = byte & 0x1F;
-            pending_bytes_ = 1;
-            pending_minimum_ = 0x80;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            pending_ = byte & 0x0F;
-            pending_bytes_ = 2;
-            pending_minimum_ = 0x800;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            pending_ = byte & 0x07;
-            pending_bytes_ = 3;
-            pending_minimum_ = 0x10000;
-        } else {
+        pending_length_ = byte >= 0xC2 && byte <= 0xDF   ? 2
+                          : byte >= 0xE0 && byte <= 0xEF ? 3
+                          : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                         : 0;
+        if (pending_length_ == 0) {
             fail("invalid UTF-8");
         }
-        return;
-    }
-    if ((byte & 0xC0) != 0x80) {
+    } else if ((byte & 0xC0) != 0x80) {
         fail("invalid UTF-8");
     }
-    pending_ = pending_ << 6 | (byte & 0x3F);
-    if (--pending_bytes_ == 0) {
-        if (pending_ < pending_minimum_ || pending_ > 0x10FFFF ||
-            (pending_ >= 0xD800 && pending_ <= 0xDFFF)) {
-            fail("invalid UTF-8");
-        }
-        take(pending_);
+    pending_utf8_ += static_cast<char>(byte);
+    if (pending_utf8_.size() < pending_length_) {
+        return;
     }
+    std::size_t at = 0;
+    const std::optional<char32_t> c = next_code_point(pending_utf8_, at);
+    pending_utf8_.clear();
+    if (!c) {
+        fail("invalid UTF-8");
+    }
+    take(*c);
 }
 
 void XmlChecker::decode_utf16(unsigned char byte)
@@ -417,7 +399,7 @@ void XmlChecker::decode_utf16(unsigned char byte)
 void XmlChecker::take(char32_t c)
 {
     if (!is_xml_char(c)) {
-        fail("character " + code_point_text(c) + ", which XML does not allow,");
+        fail("character " + code_point_name(c) + ", which XML does not allow,");
     }
     switch (state_) {
     case State::Text:
@@ -955,7 +937,7 @@ void XmlChecker::finish()
         detect_encoding(true);
     }
     char_offset_ = offset_;
-    if (pending_bytes_ != 0 || pending_unit_half_ || high_surrogate_ != 0) {
+    if (!pending_utf8_.empty() || pending_unit_half_ || high_surrogate_ != 0) {
         fail(encoding_ == Encoding::Utf8 ? "invalid UTF-8" : "invalid UTF-16");
     }
     if (state_ != State::Text) {

@@ -99,9 +99,9 @@ private:
     // Byte offset in the part of the next byte, and of the character being decoded.
     std::size_t offset_ = 0;
     std::size_t char_offset_ = 0;
-    char32_t pending_ = 0;
-    int pending_bytes_ = 0;
-    char32_t pending_minimum_ = 0;
+    // The bytes of a UTF-8 sequence read so far, and how many it has.
+    std::string pending_utf8_;
+    std::size_t pending_length_ = 0;
     unsigned pending_unit_ = 0;
     bool pending_unit_half_ = false;
     char32_t high_surrogate_ = 0;

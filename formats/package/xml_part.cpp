@@ -76,10 +76,20 @@ void fail_part_xml(std::string_view file, std::string_view part,
             std::to_string(offset_base + static_cast<std::size_t>(result.offset)) + ")"));
 }
 
-std::string_view without_prefix(std::string_view name)
+std::string_view local_name(std::string_view name)
 {
     const auto colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view local_name(const pugi::xml_node& node)
+{
+    return local_name(std::string_view(node.name()));
+}
+
+std::string_view local_name(const pugi::xml_attribute& attribute)
+{
+    return local_name(std::string_view(attribute.name()));
 }
 
 pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml,

@@ -40,7 +40,9 @@ pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std
                                                std::string_view part);
 
 // The name without its namespace prefix: "x:row" and "row" are both "row".
-std::string_view without_prefix(std::string_view name);
+std::string_view local_name(std::string_view name);
+std::string_view local_name(const pugi::xml_node& node);
+std::string_view local_name(const pugi::xml_attribute& attribute);
 
 // The failure for `result` at `offset_base` + its offset, in the shape above; the limit's
 // failure when a PartTreeBudget ran out.

@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "formats/package/limits.h"
+#include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane {
 
-using xlsx::local_name;
 using xlsx::parse_in_batches;
 
 using xlsx::string_item_text;

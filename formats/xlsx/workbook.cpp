@@ -9,13 +9,13 @@
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/worksheet_reader.h"
+#include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane {
 
 using xlsx::attribute_value;
 using xlsx::child_named;
-using xlsx::local_name;
 using xlsx::parse_part;
 using xlsx::read_worksheet;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "formats/xlsx/cell_reference.h"
+#include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane::xlsx {

@@ -83,7 +83,7 @@ private:
             const bool opens = tag.kind == Kind::Start || tag.kind == Kind::Empty;
             if (phase_ == Phase::Before) {
                 if (opens && depth_ == container_depth_ && !container_.empty() &&
-                    without_prefix(tag.name) == container_) {
+                    local_name(tag.name) == container_) {
                     content_begin_ = base_ + tag.end;
                     keep_outside(tag.end);
                     if (tag.kind == Kind::Empty) {
@@ -296,16 +296,6 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
     checker.finish();
     pugi::xml_document rest;
     reader.finish(outer != nullptr ? *outer : rest);
-}
-
-std::string_view local_name(const pugi::xml_node& node)
-{
-    return without_prefix(node.name());
-}
-
-std::string_view local_name(const pugi::xml_attribute& attribute)
-{
-    return without_prefix(attribute.name());
 }
 
 pugi::xml_node child_named(const pugi::xml_node& node, std::string_view name)

@@ -28,9 +28,6 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
                       pugi::xml_document* outer = nullptr);
 
-// The name without its namespace prefix: "x:row" and "row" are both "row".
-std::string_view local_name(const pugi::xml_node& node);
-std::string_view local_name(const pugi::xml_attribute& attribute);
 
 // The first child element of `node` whose local name is `name`, or a null node.
 pugi::xml_node child_named(const pugi::xml_node& node, std::string_view name);

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "merge/utf8_text.h"
+#include "formats/utf8.h"
 
 namespace quorvane {
 namespace {

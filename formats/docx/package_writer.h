@@ -14,7 +14,9 @@ namespace quorvane::docx {
 // The main part's text as it is saved: in the encoding it was read in, with no indentation.
 std::string main_part_text(const DocxParts& parts);
 
-// Appends `node` to `out` as a UTF-8 main part prints it.
+// Appends `node` to `out` as a UTF-8 main part prints it. main_part_text is the reference: the
+// two agree only as long as both print raw, with the same flags; a template whose places do
+// not print here as they stand in main_part_text is not spliced (PreparedTemplate's guard).
 void append_node_text(pugi::xml_node node, std::string& out);
 
 // Every part of `parts` but the main one, read once as stored, so that any number of

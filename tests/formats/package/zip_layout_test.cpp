@@ -27,10 +27,11 @@ std::vector<StatedZipEntry> stated_of(const std::vector<RawEntry>& entries)
     return stated;
 }
 
+// `value` little-endian in `width` bytes; bytes beyond its eight are zero.
 void put(std::string& out, std::uint64_t value, int width)
 {
     for (int index = 0; index < width; ++index) {
-        out += static_cast<char>((value >> (8 * index)) & 0xFF);
+        out += static_cast<char>(index < 8 ? (value >> (8 * index)) & 0xFF : 0);
     }
 }
 

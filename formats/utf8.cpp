@@ -49,12 +49,6 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at)
     return c;
 }
 
-bool is_xml_char(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 std::string code_point_name(char32_t c)
 {
     char name[16];

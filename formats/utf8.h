@@ -17,8 +17,13 @@ namespace quorvane {
 std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at);
 
 // Whether XML 1.0 allows `c` in a document: tab, line feed, carriage return, and U+0020 to
-// U+10FFFF without the surrogates, U+FFFE and U+FFFF.
-bool is_xml_char(char32_t c);
+// U+10FFFF without the surrogates, U+FFFE and U+FFFF. Inline: the XML check asks it of every
+// character of every part.
+constexpr bool is_xml_char(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 // "U+0001", "U+1F600".
 std::string code_point_name(char32_t c);

@@ -276,13 +276,16 @@ void XmlChecker::feed(std::string_view bytes)
 
 inline std::size_t XmlChecker::plain_run(std::string_view bytes) const
 {
-    // Most of a part is text inside the root and attribute values: ASCII that changes no
+    // Most of a part is text inside the root and attribute values: characters that change no
     // state, and the rest of a name. Such a run is taken whole; it never starts a text node or
-    // a name, which take() counts and checks.
+    // a name, which take() counts and checks. In text and values that is any character XML
+    // allows but the few that markup and references are made of; in names, ASCII only.
     const bool* plain = nullptr;
+    bool text = true;
     if ((state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) &&
         !name_.empty() && !name_after_colon_) {
         plain = kPlainNameByte.data();
+        text = false;
     } else if (state_ == State::Text && in_text_run_ && !open_starts_.empty()) {
         plain = kPlainTextByte.data();
     } else if (state_ == State::Value && !value_is_declaration_) {
@@ -293,6 +296,30 @@ inline std::size_t XmlChecker::plain_run(std::string_view bytes) const
     std::size_t run = 0;
     while (run < bytes.size() && plain[static_cast<unsigned char>(bytes[run])]) {
         ++run;
+    }
+    if (!text || run == bytes.size() || static_cast<unsigned char>(bytes[run]) < 0x80) {
+        return run;
+    }
+    return plain_text_run_from(bytes, run, plain);
+}
+
+// Kept apart from plain_run, which most parts never leave ASCII in.
+std::size_t XmlChecker::plain_text_run_from(std::string_view bytes, std::size_t run, const bool* plain)
+{
+    while (run < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[run]);
+        if (plain[byte]) {
+            ++run;
+            continue;
+        }
+        // A whole, allowed character beyond ASCII; anything else, a sequence cut by the chunk's
+        // end included, is left to the byte-by-byte check.
+        std::size_t after = run;
+        const std::optional<char32_t> c = byte >= 0x80 ? next_code_point(bytes, after) : std::nullopt;
+        if (!c || !is_xml_char(*c)) {
+            break;
+        }
+        run = after;
     }
     return run;
 }

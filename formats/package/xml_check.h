@@ -59,6 +59,7 @@ private:
     };
 
     std::size_t plain_run(std::string_view bytes) const;
+    static std::size_t plain_text_run_from(std::string_view bytes, std::size_t run, const bool* plain);
     std::size_t skip_plain(std::string_view bytes);
     void detect_encoding(bool at_end);
     void decode_utf8(unsigned char byte);

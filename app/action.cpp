@@ -20,6 +20,12 @@ struct Action::Chooser {
 
 namespace {
 
+// A line of the log as the log panel shows it.
+std::string log_text(const std::string& info, const std::string& tit)
+{
+    return tit + info + "\n";
+}
+
 bool ends_with(const std::string& text, std::string_view ending)
 {
     return text.size() >= ending.size() &&
@@ -42,7 +48,7 @@ Action::Action(QMainWindow* master)
 
 void Action::show_info(const std::string& info, const std::string& tit)
 {
-    gui.append_log(tit + info + "\n");
+    gui.append_log(log_text(info, tit));
 }
 
 void Action::make_word()
@@ -119,8 +125,16 @@ void Action::func_start()
     if (!excel_path || !word_path) {
         return;
     }
-    run_batch(*word_path, *excel_path, write_stdout_line,
-              [this](const std::string& line) { show_info(line); });
+    // The run goes on while its log lines are shown; the command ends once they all are, however
+    // the run ends.
+    try {
+        run_batch(*word_path, *excel_path, write_stdout_line,
+                  [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); });
+    } catch (...) {
+        gui.wait_for_log();
+        throw;
+    }
+    gui.wait_for_log();
 }
 
 void Action::func_push()

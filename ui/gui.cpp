@@ -206,11 +206,48 @@ std::optional<std::string> GUI::read_excel_text() const
 
 void GUI::append_log(const std::string& text)
 {
+    close_log_batch();
     bridge_.run([this, text] { info_window->append_at_end(QString::fromStdString(text)); });
+}
+
+void GUI::post_log(const std::string& text)
+{
+    std::shared_ptr<std::string> batch;
+    {
+        const std::lock_guard lock(log_batch_mutex_);
+        if (log_batch_) {
+            log_batch_->append(text);
+            return;
+        }
+        log_batch_ = batch = std::make_shared<std::string>(text);
+    }
+    bridge_.post([this, batch] {
+        std::string texts;
+        {
+            const std::lock_guard lock(log_batch_mutex_);
+            texts = std::move(*batch);
+            if (log_batch_ == batch) {
+                log_batch_.reset();
+            }
+        }
+        info_window->append_at_end(QString::fromStdString(texts));
+    });
+}
+
+void GUI::close_log_batch()
+{
+    const std::lock_guard lock(log_batch_mutex_);
+    log_batch_.reset();
+}
+
+void GUI::wait_for_log()
+{
+    bridge_.run([] {});
 }
 
 void GUI::clear_log()
 {
+    close_log_batch();
     bridge_.run([this] { info_window->clear_text(); });
 }
 

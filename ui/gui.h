@@ -9,6 +9,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -60,6 +62,13 @@ public:
     // The end comes into view right after it, before the window's thread handles anything
     // asked of it later (see LogPanel).
     void append_log(const std::string& text);
+    // append_log without waiting for it: the insertion is queued behind every operation asked
+    // before it, so appends and clears keep their order. Texts posted one after another, with
+    // no other log operation between them, join one insertion while it waits, so a fast run
+    // costs the window's thread little. wait_for_log() returns once every queued insertion is
+    // done (or the window is gone).
+    void post_log(const std::string& text);
+    void wait_for_log();
     void clear_log();
     // Shows `file_dialog` and waits for the answer; empty when the window is gone.
     std::optional<std::string> ask_open_file(const std::string& title);
@@ -68,8 +77,16 @@ public:
     void destroy_root();
 
 private:
+    // Ends the batch of posted texts, so that what is posted next comes after the log
+    // operation about to be asked.
+    void close_log_batch();
+
     // First, so that it exists before any widget can be reached through it.
     WindowBridge bridge_;
+    // The posted texts still waiting for their insertion, which has been queued; null when
+    // none waits or the batch was closed.
+    std::mutex log_batch_mutex_;
+    std::shared_ptr<std::string> log_batch_;
 
 public:
     // Window thread only.

@@ -28,11 +28,13 @@ signals:
 };
 
 // One call waiting in run(). It lives on the calling thread's stack, which waits until the
-// call is done, or until the bridge ends before the call has started.
+// call is done, or until the bridge ends before the call has started. A posted call lives on
+// the heap instead, and belongs to the queue until it has run.
 struct Request {
     std::function<void()> operation;
     bool started = false;
     bool done = false;
+    bool posted = false;
 };
 
 }  // namespace
@@ -50,6 +52,8 @@ struct WindowBridge::State {
     // thread or has a ring on its way.
     bool ring_pending = false;
     bool serving = false;
+    // The window's thread is handing out what the last operation posted (window thread only).
+    bool delivering = false;
 };
 
 void WindowBridge::end(State& state)
@@ -57,6 +61,11 @@ void WindowBridge::end(State& state)
     {
         const std::lock_guard lock(state.mutex);
         state.gone = true;
+        for (Request* request : state.waiting) {
+            if (request->posted) {
+                delete request;
+            }
+        }
         state.waiting.clear();
     }
     state.changed.notify_all();
@@ -73,7 +82,9 @@ void WindowBridge::run_oldest(State& state)
     {
         const std::lock_guard lock(state.mutex);
         state.ring_pending = false;
-        if (state.gone) {
+        // A ring handed out by the serving loop below is answered by that loop itself: served
+        // here, it would nest one serving time inside another.
+        if (state.gone || state.delivering) {
             return;
         }
         state.serving = true;
@@ -116,16 +127,25 @@ void WindowBridge::run_oldest(State& state)
         // The lock is not held while the operation runs, since it may spin a nested event loop
         // that runs further calls.
         request->operation();
-        {
-            const std::lock_guard lock(state.mutex);
-            request->done = true;
+        const bool someone_waits = !request->posted;
+        if (request->posted) {
+            delete request;
+        } else {
+            {
+                const std::lock_guard lock(state.mutex);
+                request->done = true;
+            }
+            state.changed.notify_all();
         }
-        state.changed.notify_all();
         // What the operation posted (a view to bring up to date, say) is handled before the
         // next call, as the event loop would, while the calling thread goes on. Calls made
         // meanwhile ring, as a posted event may spin a nested event loop.
+        state.delivering = true;
         QCoreApplication::sendPostedEvents();
-        served = true;
+        state.delivering = false;
+        // Only a thread that waits makes its next call soon enough to be worth looking for; a
+        // thread that posts goes on, and a posted call rings if none is being served.
+        served = someone_waits;
         looking_until = Clock::now() + kLookingTime;
     }
 }
@@ -149,6 +169,27 @@ WindowBridge::~WindowBridge()
 {
     // No waiting call rings once the bridge has ended, so the doorbell may go.
     end(*state_);
+}
+
+bool WindowBridge::post(std::function<void()> operation) const
+{
+    const std::shared_ptr<State> state = state_;
+    if (std::this_thread::get_id() == state->window_thread) {
+        return run(std::move(operation));
+    }
+    auto request = std::make_unique<Request>();
+    request->operation = std::move(operation);
+    request->posted = true;
+    const std::lock_guard lock(state->mutex);
+    if (state->gone) {
+        return false;
+    }
+    state->waiting.push_back(request.release());
+    if (!state->serving && !state->ring_pending) {
+        state->ring_pending = true;
+        emit state->doorbell->rung();
+    }
+    return true;
 }
 
 void WindowBridge::shut_down() const

@@ -1,5 +1,6 @@
 // Carries window operations from background threads over to the window's thread. Each
-// operation runs there whole, one at a time, and the calling thread waits for its result.
+// operation runs there whole, one at a time, in the order asked: the calling thread waits for
+// its result, or, for a posted operation, goes on at once.
 // Once the window is gone (destroyed, or the event loop has quit) every call returns at once
 // without running its operation, and calls waiting for an operation that has not started yet
 // are released.
@@ -26,6 +27,12 @@ public:
     // Runs `operation` on the window's thread (directly when already there). True when it ran
     // to its end; false when the window was gone before it could run.
     bool run(std::function<void()> operation) const;
+
+    // Queues `operation` to run on the window's thread after every operation asked before it,
+    // and returns at once (on the window's thread, runs it as run() does). False when the
+    // window was already gone; a posted operation that has not started when the window goes
+    // never runs.
+    bool post(std::function<void()> operation) const;
 
     // run() with a result: empty when the window was gone.
     template <typename Operation>

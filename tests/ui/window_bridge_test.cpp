@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +84,51 @@ private slots:
         QVERIFY(all_on_window_thread);
         QCOMPARE(order, (std::vector<int>{0, 1, 2, 3, 4}));
         QCOMPARE(answer, std::optional<int>(42));
+    }
+
+    void postedCallsKeepTheirOrderWithWaitingOnesAndDoNotWait()
+    {
+        QWidget window;
+        WindowBridge bridge(&window);
+        std::vector<int> order;
+        // No event is handled while the poster runs: a call that waited would never return.
+        bool all_queued = true;
+        std::thread poster([&] {
+            for (int i = 0; i < 3; ++i) {
+                all_queued = bridge.post([&, i] { order.push_back(i); }) && all_queued;
+            }
+        });
+        poster.join();
+        QVERIFY(all_queued);
+        QVERIFY(order.empty());
+        QVERIFY(!run_off_window_thread([&] {
+            bridge.run([&] { order.push_back(3); });
+            bridge.post([&] { order.push_back(4); });
+            bridge.run([] {});
+        }));
+        QCOMPARE(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    }
+
+    void postedCallsNotStartedWhenTheBridgeEndsNeverRun()
+    {
+        auto* window = new QWidget;
+        auto bridge = std::make_unique<WindowBridge>(window);
+        bool ran = false;
+        bool queued = false;
+        std::thread poster([&] { queued = bridge->post([&] { ran = true; }); });
+        poster.join();
+        QVERIFY(queued);
+        // The call waits in the queue: no event has been handled since.
+        delete window;
+        QVERIFY(bridge->is_gone());
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        bool queued_late = true;
+        std::thread late([&] { queued_late = bridge->post([&] { ran = true; }); });
+        late.join();
+        QVERIFY(!queued_late);
+        bridge.reset();
+        QVERIFY(!ran);
     }
 
     void callsAfterTheWindowIsDestroyedReturnAtOnce()

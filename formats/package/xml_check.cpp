@@ -737,11 +737,10 @@ const std::string* XmlChecker::namespace_of(std::string_view prefix) const
     return nullptr;
 }
 
-void XmlChecker::check_declaration(std::string_view name, std::string_view uri,
+void XmlChecker::check_declaration(std::string_view prefix, std::string_view uri,
                                    std::size_t offset) const
 {
-    const bool is_default = name == "xmlns";
-    const std::string prefix(is_default ? std::string_view() : name.substr(6));
+    const bool is_default = prefix.empty();
     if (prefix == "xmlns") {
         fail_at("a declaration of the reserved prefix \"xmlns\"", offset);
     }
@@ -752,12 +751,12 @@ void XmlChecker::check_declaration(std::string_view name, std::string_view uri,
         return;
     }
     if (uri == kXmlNamespace || uri == kXmlnsNamespace) {
-        fail_at(std::string(is_default ? "the default namespace" : "the prefix \"" + prefix + "\"") +
+        fail_at((is_default ? std::string("the default namespace") : "the prefix \"" + std::string(prefix) + "\"") +
                     " bound to a reserved namespace",
                 offset);
     }
     if (!is_default && uri.empty()) {
-        fail_at("the prefix \"" + prefix + "\" bound to no namespace", offset);
+        fail_at("the prefix \"" + std::string(prefix) + "\" bound to no namespace", offset);
     }
 }
 
@@ -768,10 +767,10 @@ void XmlChecker::end_start_tag()
     for (std::size_t i = 0; i < tag_attribute_count_; ++i) {
         const TagAttribute& attribute = tag_attributes_[i];
         if (attribute.declaration) {
-            check_declaration(attribute.name, attribute.value, attribute.offset);
-            const std::string_view name = attribute.name;
-            bindings_.emplace_back(name == "xmlns" ? std::string() : std::string(name.substr(6)),
-                                   attribute.value);
+            // "xmlns" declares the default namespace, "xmlns:p" the prefix p.
+            const std::string_view prefix = std::string_view(attribute.name).substr(attribute.prefixed ? 6 : 5);
+            check_declaration(prefix, attribute.value, attribute.offset);
+            bindings_.emplace_back(prefix, attribute.value);
         } else if (attribute.prefixed) {
             ++prefixed;
         }
@@ -810,14 +809,14 @@ void XmlChecker::check_expanded_names() const
         }
     }
     std::sort(names.begin(), names.end());
-    // The repeat that comes first in the tag is the one named.
+    // The repeat that comes first in the tag is the one named; sorted, it is the second of its
+    // name, right after the first.
     std::size_t repeat = tag_attribute_count_;
     std::size_t first = 0;
     for (std::size_t i = 1; i < names.size(); ++i) {
         if (names[i].first == names[i - 1].first && names[i].second < repeat) {
             repeat = names[i].second;
-            for (first = i; first > 0 && names[first - 1].first == names[i].first; --first) {
-            }
+            first = i - 1;
         }
     }
     if (repeat == tag_attribute_count_) {

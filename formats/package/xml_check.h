@@ -78,7 +78,7 @@ private:
     void end_attribute_name();
     void take_declared_value(char32_t c);
     void end_start_tag();
-    void check_declaration(std::string_view name, std::string_view uri, std::size_t offset) const;
+    void check_declaration(std::string_view prefix, std::string_view uri, std::size_t offset) const;
     const std::string* namespace_of(std::string_view prefix) const;
     void check_expanded_names() const;
     void close_element(std::string_view name);

@@ -29,9 +29,9 @@ void TemplateCache::read(const std::string& path)
     std::string bytes = read_file(path);
     if (way_ == FillWay::Plain) {
         // Opened afresh for every record, with nothing kept of earlier ones.
-        opened_ = DocxDocument::from_bytes(bytes, path);
         path_ = path;
         bytes_ = std::move(bytes);
+        opened_ = DocxDocument::from_bytes(bytes_, path_);
         return;
     }
     if (prepared_ && path == path_ && bytes == bytes_) {
@@ -46,14 +46,9 @@ void TemplateCache::read(const std::string& path)
 
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
 {
-    if (way_ == FillWay::Plain) {
+    if (way_ == FillWay::Plain || !prepared_->can_splice()) {
         DocxDocument document = opened_ ? std::move(*opened_) : DocxDocument::from_bytes(bytes_, path_);
         opened_.reset();
-        check_and_change(document, record, trace);
-        return FilledDocument(std::move(document));
-    }
-    if (!prepared_->can_splice()) {
-        DocxDocument document = DocxDocument::from_bytes(bytes_, path_);
         check_and_change(document, record, trace);
         return FilledDocument(std::move(document));
     }

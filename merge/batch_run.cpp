@@ -4,7 +4,7 @@
 
 #include "formats/file_system.h"
 #include "merge/excel_data.h"
-#include "merge/template_cache.h"
+#include "merge/filling_ahead.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -45,7 +45,9 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
         excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
-    TemplateCache word_template(fill_way_from_environment());
+    FillingAhead filling(word_path, replace_dict_list, fill_way_from_environment(), [&](const ReplaceDict& record) {
+        return new_word(word_path, name_value_of(record, excel_path));
+    });
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
@@ -54,16 +56,22 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         const std::string output_path = new_word(word_path, name_value);
         sinks.paths(output_path);
 
-        naming_file_when_memory_runs_out(word_path, "read", [&] { word_template.read(word_path); });
-        naming_file_when_memory_runs_out(output_path, "write", [&] {
-            const FilledDocument document = word_template.fill(record, sinks.traces);
-            if (!is_acceptable_name_value(name_value)) {
-                const std::string shown = visible_name(name_value);
-                throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
-                                       "\" cannot be part of a file name in the template's folder");
-            }
-            document.save(output_path);
-        });
+        const std::string template_bytes =
+            naming_file_when_memory_runs_out(word_path, "read", [&] { return read_file(word_path); });
+        const FilledRecord filled = filling.take(done - 1, template_bytes);
+        for (const std::string& line : filled.traces) {
+            sinks.traces(line);
+        }
+        if (filled.failure) {
+            std::rethrow_exception(filled.failure);
+        }
+        if (!is_acceptable_name_value(name_value)) {
+            const std::string shown = visible_name(name_value);
+            throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
+                                   "\" cannot be part of a file name in the template's folder");
+        }
+        naming_file_when_memory_runs_out(output_path, "write",
+                                         [&] { write_file_atomically(output_path, filled.package); });
         if (done == replace_dict_list.size()) {
             // The last progress line promises that every document is on the disk.
             make_durable(save_word_path(word_path));

@@ -1,5 +1,6 @@
 // The batch run: one filled-in copy of the template per record of the replacement table,
-// saved beside the template. Runs on the caller's thread; it never touches a window.
+// saved beside the template. Writes on the caller's thread while a worker fills the records
+// ahead of it (FillingAhead); it never touches a window.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,8 @@ struct BatchSinks {
 // the template at `word_path` afresh, applies the record, saves the output and writes the
 // two progress lines to `run_log`. Paths and traces go to `diagnostics`.
 // Before its last progress line the run makes its outputs durable on the disk.
-// A failure ends the run by an exception; outputs already saved stay.
+// A failure ends the run by an exception; outputs already saved stay, and no record after the
+// one that failed is saved, though it may have been filled.
 // Two runs never write at the same time: a later run waits until the earlier one ends.
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log);

@@ -4,7 +4,6 @@
 #include <numeric>
 #include <optional>
 
-#include "formats/file_system.h"
 #include "merge/check_and_change.h"
 #include "texts/texts.h"
 
@@ -24,11 +23,6 @@ std::string SplicedCopy::to_bytes() const
         texts[replaced.piece].replacement = replaced.text;
     }
     return source.source_->package_with(source.deflater_->deflate(texts));
-}
-
-void SplicedCopy::save(const std::string& path) const
-{
-    write_file_atomically(path, to_bytes());
 }
 
 std::shared_ptr<const SplicedTemplate> SplicedTemplate::make(std::shared_ptr<const PreparedTemplate> source,

@@ -24,14 +24,12 @@ namespace quorvane {
 
 class SplicedTemplate;
 
-// One filled-in copy, ready to be saved.
+// One filled-in copy, ready to be packaged.
 class SplicedCopy {
 public:
     // The whole package: the parts DocxDocument::to_bytes gives for the template opened and
     // changed, equal once unpacked, though not zipped byte for byte alike.
     std::string to_bytes() const;
-    // Saves all or nothing, as DocxDocument::save does.
-    void save(const std::string& path) const;
 
 private:
     friend class SplicedTemplate;

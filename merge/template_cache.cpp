@@ -8,11 +8,6 @@
 
 namespace quorvane {
 
-void FilledDocument::save(const std::string& path) const
-{
-    std::visit([&](const auto& document) { document.save(path); }, document_);
-}
-
 std::string FilledDocument::to_bytes() const
 {
     return std::visit([](const auto& document) { return document.to_bytes(); }, document_);
@@ -26,28 +21,32 @@ FillWay fill_way_from_environment()
 
 void TemplateCache::read(const std::string& path)
 {
-    std::string bytes = read_file(path);
+    read(path, read_file(path));
+}
+
+void TemplateCache::read(const std::string& path, std::string bytes)
+{
     if (way_ == FillWay::Plain) {
         // Opened afresh for every record, with nothing kept of earlier ones.
         path_ = path;
-        bytes_ = std::move(bytes);
-        opened_ = DocxDocument::from_bytes(bytes_, path_);
+        bytes_ = std::make_shared<const std::string>(std::move(bytes));
+        opened_ = DocxDocument::from_bytes(*bytes_, path_);
         return;
     }
-    if (prepared_ && path == path_ && bytes == bytes_) {
+    if (prepared_ && path == path_ && bytes == *bytes_) {
         return;
     }
     prepared_.reset();
     spliced_.reset();
     path_ = path;
-    bytes_ = std::move(bytes);
-    prepared_ = std::make_shared<const PreparedTemplate>(bytes_, path_);
+    bytes_ = std::make_shared<const std::string>(std::move(bytes));
+    prepared_ = std::make_shared<const PreparedTemplate>(*bytes_, path_);
 }
 
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
 {
     if (way_ == FillWay::Plain || !prepared_->can_splice()) {
-        DocxDocument document = opened_ ? std::move(*opened_) : DocxDocument::from_bytes(bytes_, path_);
+        DocxDocument document = opened_ ? std::move(*opened_) : DocxDocument::from_bytes(*bytes_, path_);
         opened_.reset();
         check_and_change(document, record, trace);
         return FilledDocument(std::move(document));

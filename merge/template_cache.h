@@ -30,14 +30,12 @@
 
 namespace quorvane {
 
-// A filled-in copy of the template, ready to be saved.
+// A filled-in copy of the template, ready to be packaged.
 class FilledDocument {
 public:
     explicit FilledDocument(SplicedCopy copy) : document_(std::move(copy)) {}
     explicit FilledDocument(DocxDocument document) : document_(std::move(document)) {}
 
-    // Saves all or nothing, as DocxDocument::save does.
-    void save(const std::string& path) const;
     // The whole package: the parts DocxDocument::to_bytes gives.
     std::string to_bytes() const;
 
@@ -58,6 +56,11 @@ public:
 
     // Reads the template file at `path` now. Throws what DocxDocument::open throws.
     void read(const std::string& path);
+    // Takes `bytes` as the template file at `path`, read now. Throws what
+    // DocxDocument::from_bytes throws.
+    void read(const std::string& path, std::string bytes);
+    // The template's bytes as last read, even when they could not be opened; null before.
+    const std::shared_ptr<const std::string>& bytes() const { return bytes_; }
 
     // check_and_change of `record` on the template last read, with the same trace lines and
     // the same document: spliced when the template is splicable and the way is Spliced, else
@@ -73,7 +76,7 @@ private:
     // opens it again.
     std::optional<DocxDocument> opened_;
     std::string path_;
-    std::string bytes_;
+    std::shared_ptr<const std::string> bytes_;
     std::shared_ptr<const PreparedTemplate> prepared_;
     // For the keys of the last record filled.
     std::shared_ptr<const SplicedTemplate> spliced_;

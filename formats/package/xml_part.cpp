@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 #include "formats/errors.h"
 #include "formats/package/package.h"
@@ -65,7 +66,11 @@ PartTreeBudget::~PartTreeBudget()
 void fail_part_xml(std::string_view file, std::string_view part,
                    const pugi::xml_parse_result& result, std::size_t offset_base)
 {
-    if (result.status == pugi::status_out_of_memory && tree_budget_exhausted) {
+    if (result.status == pugi::status_out_of_memory) {
+        if (!tree_budget_exhausted) {
+            // The machine ran out, not the part's budget: the caller names the file it read.
+            throw std::bad_alloc();
+        }
         throw DamagedPackageError(part_failure_text(
             file, part, std::string("the XML needs more than ") + kMaxPartTreeBytesText +
                             " of memory to read"));

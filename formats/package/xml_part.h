@@ -45,7 +45,7 @@ std::string_view local_name(const pugi::xml_node& node);
 std::string_view local_name(const pugi::xml_attribute& attribute);
 
 // The failure for `result` at `offset_base` + its offset, in the shape above; the limit's
-// failure when a PartTreeBudget ran out.
+// failure when a PartTreeBudget ran out; std::bad_alloc when the machine's memory did.
 [[noreturn]] void fail_part_xml(std::string_view file, std::string_view part,
                                 const pugi::xml_parse_result& result, std::size_t offset_base);
 

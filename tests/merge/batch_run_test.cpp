@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "formats/docx/document.h"
 #include "formats/errors.h"
+#include "formats/file_system.h"
 #include "support/docx_fixture.h"
 #include "support/package_check.h"
 #include "support/table_fixture.h"
@@ -263,6 +265,33 @@ TEST_F(BatchRun, TemplateRemovedDuringTheRunKeepsTheEarlierOutputs)
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "表.xlsx"}));
     EXPECT_EQ(result.run_log.size(), 2u);
     EXPECT_EQ(result.diagnostics.back(), dir.file("模板-王五.docx"));
+}
+
+// The records after the first are filled ahead while it is written, from the template as it
+// was; a template changed after the first record still gives the later ones.
+TEST_F(BatchRun, TemplateChangedDuringTheRunChangesTheLaterOutputs)
+{
+    write_table(testing::text_rows({{"oo名称oo"}, {"李四"}, {"王五"}, {"赵六"}, {"钱七"}}));
+    RunResult result;
+    run_batch(
+        template_path(), table_path(), [&](const std::string& line) { result.diagnostics.push_back(line); },
+        [&](const std::string& line) {
+            result.run_log.push_back(line);
+            if (result.run_log.size() == 2) {
+                // Time for the worker to fill the next records from the template as it was.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                testing::write_binary_file(dir.path() / testing::utf8_path("模板.docx"),
+                                           testing::make_docx("<w:p><w:r><w:t>新：oo名称oo</w:t></w:r></w:p>"));
+            }
+        });
+    EXPECT_EQ(result.run_log.size(), 8u);
+    const auto body_of = [&](const std::string& name) {
+        return testing::body_xml_of(read_file(dir.file("模板-" + name + ".docx")));
+    };
+    EXPECT_NE(body_of("李四").find("姓名：李四"), std::string::npos);
+    for (const char* name : {"王五", "赵六", "钱七"}) {
+        EXPECT_NE(body_of(name).find(std::string("新：") + name), std::string::npos) << name;
+    }
 }
 
 TEST_F(BatchRun, OverlappingRunsTakeTurns)

@@ -1,0 +1,120 @@
+#include "merge/filling_ahead.h"
+
+#include "formats/file_system.h"
+
+namespace quorvane {
+namespace {
+
+// How far the worker may run ahead of the writer: a few records, so that a slow write does
+// not leave the writer waiting afterwards, and few bytes, for templates with large pictures.
+constexpr std::size_t kRecordsAhead = 4;
+constexpr std::size_t kPackageBytesAhead = std::size_t(64) << 20;
+
+}  // namespace
+
+FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
+                           std::function<std::string(const ReplaceDict&)> output_path_of)
+    : word_path_(std::move(word_path)), records_(records), way_(way), output_path_of_(std::move(output_path_of))
+{
+    start(0, nullptr);
+}
+
+FillingAhead::~FillingAhead()
+{
+    stop();
+}
+
+FilledRecord FillingAhead::take(std::size_t index, const std::string& template_bytes)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !filled_.empty(); });
+    const FilledRecord& guess = filled_.front();
+    if (index != first_waiting_ || !guess.template_bytes || *guess.template_bytes != template_bytes) {
+        lock.unlock();
+        stop();
+        start(index, std::make_shared<const std::string>(template_bytes));
+        lock.lock();
+        changed_.wait(lock, [&] { return !filled_.empty(); });
+    }
+    FilledRecord record = std::move(filled_.front());
+    filled_.pop_front();
+    ++first_waiting_;
+    package_bytes_waiting_ -= record.package.size();
+    lock.unlock();
+    changed_.notify_all();
+    return record;
+}
+
+void FillingAhead::start(std::size_t first, std::shared_ptr<const std::string> first_bytes)
+{
+    filled_.clear();
+    first_waiting_ = first;
+    package_bytes_waiting_ = 0;
+    stopping_ = false;
+    worker_ = std::thread([this, first, first_bytes = std::move(first_bytes)] { fill_from(first, first_bytes); });
+}
+
+void FillingAhead::stop()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void FillingAhead::fill_from(std::size_t first, std::shared_ptr<const std::string> first_bytes)
+{
+    TemplateCache word_template(way_);
+    for (std::size_t index = first; index < records_.size(); ++index) {
+        FilledRecord filled = fill(word_template, records_[index], index == first ? first_bytes : nullptr);
+        const bool failed = static_cast<bool>(filled.failure);
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] {
+                return stopping_ || filled_.empty() ||
+                       (filled_.size() < kRecordsAhead && package_bytes_waiting_ < kPackageBytesAhead);
+            });
+            if (stopping_) {
+                return;
+            }
+            package_bytes_waiting_ += filled.package.size();
+            filled_.push_back(std::move(filled));
+        }
+        changed_.notify_all();
+        if (failed) {
+            return;
+        }
+    }
+}
+
+FilledRecord FillingAhead::fill(TemplateCache& word_template, const ReplaceDict& record,
+                                std::shared_ptr<const std::string> given_bytes) const
+{
+    FilledRecord filled;
+    std::string bytes;
+    try {
+        bytes = given_bytes ? *given_bytes
+                            : naming_file_when_memory_runs_out(word_path_, "read", [&] { return read_file(word_path_); });
+    } catch (...) {
+        filled.failure = std::current_exception();
+        return filled;
+    }
+    try {
+        naming_file_when_memory_runs_out(word_path_, "read", [&] { word_template.read(word_path_, std::move(bytes)); });
+        const std::string output_path = output_path_of_(record);
+        naming_file_when_memory_runs_out(output_path, "write", [&] {
+            const LineSink trace = [&](const std::string& line) { filled.traces.push_back(line); };
+            filled.package = word_template.fill(record, trace).to_bytes();
+        });
+    } catch (...) {
+        filled.failure = std::current_exception();
+        filled.package.clear();
+    }
+    // Read, even when they could not be opened: the writer compares them with its own read.
+    filled.template_bytes = word_template.bytes();
+    return filled;
+}
+
+}  // namespace quorvane

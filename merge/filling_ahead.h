@@ -1,0 +1,83 @@
+// The batch run's second core: a worker thread fills the records in order, a few ahead of the
+// thread that writes them, so that one copy is filled and deflated while the last is written.
+//
+// What the worker fills is a guess that the template stays as it is: the writer still reads
+// the template for each record when its turn comes, and takes the record's filling only when
+// it was made from the same bytes; else that record and the ones after it are filled again
+// from what the writer read. So a template changed or removed during a run changes or ends
+// the run at the same record as when each record was filled in turn.
+//
+// Nothing the worker does is seen before the writer takes it: a record's trace lines reach
+// their sink then, on the writer's thread, so the run's lines keep their order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "merge/replace_dict.h"
+#include "merge/template_cache.h"
+
+namespace quorvane {
+
+// What filling one record gave.
+struct FilledRecord {
+    // Its trace lines, each without its line feed.
+    std::vector<std::string> traces;
+    // The whole package, ready to be written; empty after a failure.
+    std::string package;
+    // Set when opening the template or filling the record failed; the lines written before
+    // the failure are in `traces`.
+    std::exception_ptr failure;
+    // The template's bytes it was filled from; null when they could not be read.
+    std::shared_ptr<const std::string> template_bytes;
+};
+
+class FillingAhead {
+public:
+    // Starts filling `records` (which must outlive this) from the template at `word_path`, the
+    // way `way` says. `output_path_of` names a record's output in a failure for lack of memory.
+    FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
+                 std::function<std::string(const ReplaceDict&)> output_path_of);
+    // Stops the worker, leaving what it has filled unwritten.
+    ~FillingAhead();
+
+    FillingAhead(const FillingAhead&) = delete;
+    FillingAhead& operator=(const FillingAhead&) = delete;
+
+    // Record `index`'s filling from `template_bytes`, the template as the writer read it for
+    // that record. Records are taken in order, from 0; none after one that failed.
+    FilledRecord take(std::size_t index, const std::string& template_bytes);
+
+private:
+    // Fills from record `first` on; the first from `first_bytes` when they are given, every
+    // other from the template file as read then.
+    void start(std::size_t first, std::shared_ptr<const std::string> first_bytes);
+    void stop();
+    void fill_from(std::size_t first, std::shared_ptr<const std::string> first_bytes);
+    FilledRecord fill(TemplateCache& word_template, const ReplaceDict& record,
+                      std::shared_ptr<const std::string> given_bytes) const;
+
+    const std::string word_path_;
+    const ReplaceDictList& records_;
+    const FillWay way_;
+    const std::function<std::string(const ReplaceDict&)> output_path_of_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Filled records not yet taken; the first is record first_waiting_.
+    std::deque<FilledRecord> filled_;
+    std::size_t first_waiting_ = 0;
+    std::size_t package_bytes_waiting_ = 0;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace quorvane

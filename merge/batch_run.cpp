@@ -59,9 +59,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         const std::string template_bytes =
             naming_file_when_memory_runs_out(word_path, "read", [&] { return read_file(word_path); });
         const FilledRecord filled = filling.take(done - 1, template_bytes);
-        for (const std::string& line : filled.traces) {
-            sinks.traces(line);
-        }
+        filled.send_traces(sinks.traces);
         if (filled.failure) {
             std::rethrow_exception(filled.failure);
         }

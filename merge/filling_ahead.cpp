@@ -7,10 +7,27 @@ namespace {
 
 // How far the worker may run ahead of the writer: a few records, so that a slow write does
 // not leave the writer waiting afterwards, and few bytes, for templates with large pictures.
-constexpr std::size_t kRecordsAhead = 4;
+// Once that far ahead it waits until half of it is taken: waking it for every record taken
+// would cost a switch between threads per record.
+constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kPackageBytesAhead = std::size_t(64) << 20;
 
 }  // namespace
+
+void FilledRecord::keep_trace(const std::string& line)
+{
+    trace_text += line;
+    trace_ends.push_back(trace_text.size());
+}
+
+void FilledRecord::send_traces(const LineSink& sink) const
+{
+    std::size_t begin = 0;
+    for (const std::size_t end : trace_ends) {
+        sink(trace_text.substr(begin, end - begin));
+        begin = end;
+    }
+}
 
 FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
                            std::function<std::string(const ReplaceDict&)> output_path_of)
@@ -40,8 +57,11 @@ FilledRecord FillingAhead::take(std::size_t index, const std::string& template_b
     filled_.pop_front();
     ++first_waiting_;
     package_bytes_waiting_ -= record.package.size();
+    const bool worker_may_go_on = has_room_to_go_on();
     lock.unlock();
-    changed_.notify_all();
+    if (worker_may_go_on) {
+        changed_.notify_all();
+    }
     return record;
 }
 
@@ -52,6 +72,12 @@ void FillingAhead::start(std::size_t first, std::shared_ptr<const std::string> f
     package_bytes_waiting_ = 0;
     stopping_ = false;
     worker_ = std::thread([this, first, first_bytes = std::move(first_bytes)] { fill_from(first, first_bytes); });
+}
+
+bool FillingAhead::has_room_to_go_on() const
+{
+    return filled_.empty() ||
+           (filled_.size() <= kRecordsAhead / 2 && package_bytes_waiting_ <= kPackageBytesAhead / 2);
 }
 
 void FillingAhead::stop()
@@ -72,10 +98,10 @@ void FillingAhead::fill_from(std::size_t first, std::shared_ptr<const std::strin
         const bool failed = static_cast<bool>(filled.failure);
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                return stopping_ || filled_.empty() ||
-                       (filled_.size() < kRecordsAhead && package_bytes_waiting_ < kPackageBytesAhead);
-            });
+            if (!stopping_ && !filled_.empty() &&
+                (filled_.size() >= kRecordsAhead || package_bytes_waiting_ >= kPackageBytesAhead)) {
+                changed_.wait(lock, [&] { return stopping_ || has_room_to_go_on(); });
+            }
             if (stopping_) {
                 return;
             }
@@ -105,7 +131,7 @@ FilledRecord FillingAhead::fill(TemplateCache& word_template, const ReplaceDict&
         naming_file_when_memory_runs_out(word_path_, "read", [&] { word_template.read(word_path_, std::move(bytes)); });
         const std::string output_path = output_path_of_(record);
         naming_file_when_memory_runs_out(output_path, "write", [&] {
-            const LineSink trace = [&](const std::string& line) { filled.traces.push_back(line); };
+            const LineSink trace = [&](const std::string& line) { filled.keep_trace(line); };
             filled.package = word_template.fill(record, trace).to_bytes();
         });
     } catch (...) {

@@ -29,15 +29,20 @@ namespace quorvane {
 
 // What filling one record gave.
 struct FilledRecord {
-    // Its trace lines, each without its line feed.
-    std::vector<std::string> traces;
+    // Its trace lines, one after another; line i ends at trace_ends[i].
+    std::string trace_text;
+    std::vector<std::size_t> trace_ends;
     // The whole package, ready to be written; empty after a failure.
     std::string package;
     // Set when opening the template or filling the record failed; the lines written before
-    // the failure are in `traces`.
+    // the failure are kept.
     std::exception_ptr failure;
     // The template's bytes it was filled from; null when they could not be read.
     std::shared_ptr<const std::string> template_bytes;
+
+    void keep_trace(const std::string& line);
+    // Calls `sink` with each trace line kept, in turn.
+    void send_traces(const LineSink& sink) const;
 };
 
 class FillingAhead {
@@ -61,6 +66,9 @@ private:
     // other from the template file as read then.
     void start(std::size_t first, std::shared_ptr<const std::string> first_bytes);
     void stop();
+    // Whether the worker, once as far ahead as it may go, may go on again. Called with the
+    // mutex held.
+    bool has_room_to_go_on() const;
     void fill_from(std::size_t first, std::shared_ptr<const std::string> first_bytes);
     FilledRecord fill(TemplateCache& word_template, const ReplaceDict& record,
                       std::shared_ptr<const std::string> given_bytes) const;

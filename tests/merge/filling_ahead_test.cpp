@@ -26,6 +26,13 @@ using testing::table_xml;
 const std::shared_ptr<const KeySet> kKeys =
     std::make_shared<const KeySet>(std::vector<std::string>{"oo名称oo", "oo金额oo"});
 
+std::vector<std::string> traces_of(const FilledRecord& filled)
+{
+    std::vector<std::string> lines;
+    filled.send_traces([&](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
 ReplaceDictList records(std::size_t count)
 {
     ReplaceDictList list;
@@ -65,14 +72,14 @@ protected:
         cache.read(other.file("模板.docx"));
         FilledRecord filled;
         filled.package =
-            cache.fill(record, [&](const std::string& line) { filled.traces.push_back(line); }).to_bytes();
+            cache.fill(record, [&](const std::string& line) { filled.keep_trace(line); }).to_bytes();
         return filled;
     }
 
     static void expect_same(const FilledRecord& filled, const FilledRecord& expected)
     {
         EXPECT_FALSE(filled.failure);
-        EXPECT_EQ(filled.traces, expected.traces);
+        EXPECT_EQ(traces_of(filled), traces_of(expected));
         EXPECT_EQ(testing::read_zip(filled.package), testing::read_zip(expected.package));
     }
 
@@ -131,7 +138,7 @@ TEST_F(FillingAheadTest, AFailureIsKeptWithTheTraceLinesBeforeIt)
     const FilledRecord filled = filling.take(0, broken);
     ASSERT_TRUE(filled.failure);
     EXPECT_THROW(std::rethrow_exception(filled.failure), DamagedPackageError);
-    EXPECT_TRUE(filled.traces.empty());
+    EXPECT_TRUE(traces_of(filled).empty());
     EXPECT_TRUE(filled.package.empty());
 }
 

@@ -90,11 +90,22 @@ void FillingAhead::stop()
     worker_.join();
 }
 
-void FillingAhead::fill_from(std::size_t first, std::shared_ptr<const std::string> first_bytes)
+void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes)
 {
     TemplateCache word_template(way_);
     for (std::size_t index = first; index < records_.size(); ++index) {
-        FilledRecord filled = fill(word_template, records_[index], index == first ? first_bytes : nullptr);
+        FilledRecord filled;
+        try {
+            if (index == first) {
+                read_template(word_template, first_bytes);
+            }
+            fill(word_template, records_[index], filled);
+        } catch (...) {
+            filled.failure = std::current_exception();
+            filled.package.clear();
+        }
+        // Kept even when they could not be opened: the writer compares them with its own read.
+        filled.template_bytes = word_template.bytes();
         const bool failed = static_cast<bool>(filled.failure);
         {
             std::unique_lock lock(mutex_);
@@ -115,32 +126,20 @@ void FillingAhead::fill_from(std::size_t first, std::shared_ptr<const std::strin
     }
 }
 
-FilledRecord FillingAhead::fill(TemplateCache& word_template, const ReplaceDict& record,
-                                std::shared_ptr<const std::string> given_bytes) const
+void FillingAhead::read_template(TemplateCache& word_template, const std::shared_ptr<const std::string>& given) const
 {
-    FilledRecord filled;
-    std::string bytes;
-    try {
-        bytes = given_bytes ? *given_bytes
-                            : naming_file_when_memory_runs_out(word_path_, "read", [&] { return read_file(word_path_); });
-    } catch (...) {
-        filled.failure = std::current_exception();
-        return filled;
-    }
-    try {
-        naming_file_when_memory_runs_out(word_path_, "read", [&] { word_template.read(word_path_, std::move(bytes)); });
-        const std::string output_path = output_path_of_(record);
-        naming_file_when_memory_runs_out(output_path, "write", [&] {
-            const LineSink trace = [&](const std::string& line) { filled.keep_trace(line); };
-            filled.package = word_template.fill(record, trace).to_bytes();
-        });
-    } catch (...) {
-        filled.failure = std::current_exception();
-        filled.package.clear();
-    }
-    // Read, even when they could not be opened: the writer compares them with its own read.
-    filled.template_bytes = word_template.bytes();
-    return filled;
+    naming_file_when_memory_runs_out(word_path_, "read", [&] {
+        word_template.read(word_path_, given ? std::string(*given) : read_file(word_path_));
+    });
+}
+
+void FillingAhead::fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const
+{
+    const std::string output_path = output_path_of_(record);
+    naming_file_when_memory_runs_out(output_path, "write", [&] {
+        const LineSink trace = [&](const std::string& line) { filled.keep_trace(line); };
+        filled.package = word_template.fill(record, trace).to_bytes();
+    });
 }
 
 }  // namespace quorvane

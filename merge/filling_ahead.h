@@ -1,11 +1,12 @@
 // The batch run's second core: a worker thread fills the records in order, a few ahead of the
 // thread that writes them, so that one copy is filled and deflated while the last is written.
 //
-// What the worker fills is a guess that the template stays as it is: the writer still reads
-// the template for each record when its turn comes, and takes the record's filling only when
-// it was made from the same bytes; else that record and the ones after it are filled again
-// from what the writer read. So a template changed or removed during a run changes or ends
-// the run at the same record as when each record was filled in turn.
+// What the worker fills is a guess that the template stays as it is: it reads the template
+// once and fills every record from it. The writer still reads the template for each record
+// when its turn comes, and takes the record's filling only when it was made from the same
+// bytes; else that record and the ones after it are filled again from what the writer read.
+// So a template changed or removed during a run changes or ends the run at the same record as
+// when each record was filled in turn.
 //
 // Nothing the worker does is seen before the writer takes it: a record's trace lines reach
 // their sink then, on the writer's thread, so the run's lines keep their order.
@@ -62,16 +63,16 @@ public:
     FilledRecord take(std::size_t index, const std::string& template_bytes);
 
 private:
-    // Fills from record `first` on; the first from `first_bytes` when they are given, every
-    // other from the template file as read then.
+    // Fills from record `first` on, from `first_bytes` when they are given, else from the
+    // template file as read then.
     void start(std::size_t first, std::shared_ptr<const std::string> first_bytes);
     void stop();
     // Whether the worker, once as far ahead as it may go, may go on again. Called with the
     // mutex held.
     bool has_room_to_go_on() const;
-    void fill_from(std::size_t first, std::shared_ptr<const std::string> first_bytes);
-    FilledRecord fill(TemplateCache& word_template, const ReplaceDict& record,
-                      std::shared_ptr<const std::string> given_bytes) const;
+    void fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes);
+    void read_template(TemplateCache& word_template, const std::shared_ptr<const std::string>& given) const;
+    void fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const;
 
     const std::string word_path_;
     const ReplaceDictList& records_;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "formats/package/xml_check.h"
+#include "formats/package/xml_check_beside.h"
 #include "formats/utf8.h"
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/string_escapes.h"
@@ -285,14 +285,19 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
                       pugi::xml_document* outer)
 {
-    XmlChecker checker(package.name(), part);
+    XmlCheckBeside checker(package.name(), part);
     BatchReader reader(package, part, container, container_depth, take_batch);
     // Parts may be UTF-16, as the package format allows; the reader takes UTF-8.
     Utf8Stream utf8([&](std::string_view chunk) { reader.feed(chunk); });
-    package.stream(part, [&](std::string_view chunk) {
-        checker.feed(chunk);
-        utf8.feed(chunk);
-    });
+    try {
+        package.stream(part, [&](std::string_view chunk) {
+            checker.feed(chunk);
+            utf8.feed(chunk);
+        });
+    } catch (...) {
+        checker.throw_failure_so_far();
+        throw;
+    }
     checker.finish();
     pugi::xml_document rest;
     reader.finish(outer != nullptr ? *outer : rest);

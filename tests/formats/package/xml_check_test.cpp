@@ -1,4 +1,5 @@
 #include "formats/package/xml_check.h"
+#include "formats/package/xml_check_beside.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,24 @@
 namespace quorvane {
 namespace {
 
-// The message of the failure checking `xml` gives, fed whole or one byte at a time; "" when
-// it passes. Both ways must agree.
+// The message of the failure checking `xml` gives, fed whole, one byte at a time, or in
+// chunks of three bytes to a checker on its own thread; "" when it passes. All ways must agree.
 std::string failure_of(std::string_view xml)
 {
-    std::string messages[2];
-    for (const bool bytewise : {false, true}) {
+    enum Way { kWhole, kBytewise, kBeside };
+    std::string messages[3];
+    for (const Way way : {kWhole, kBytewise, kBeside}) {
         try {
+            if (way == kBeside) {
+                XmlCheckBeside checker("f.docx", "p.xml");
+                for (std::size_t at = 0; at < xml.size(); at += 3) {
+                    checker.feed(xml.substr(at, 3));
+                }
+                checker.finish();
+                continue;
+            }
             XmlChecker checker("f.docx", "p.xml");
-            if (bytewise) {
+            if (way == kBytewise) {
                 for (const char byte : xml) {
                     checker.feed(std::string_view(&byte, 1));
                 }
@@ -26,11 +36,45 @@ std::string failure_of(std::string_view xml)
             }
             checker.finish();
         } catch (const DamagedPackageError& error) {
-            messages[bytewise ? 1 : 0] = error.what();
+            messages[way] = error.what();
         }
     }
-    EXPECT_EQ(messages[0], messages[1]) << xml;
-    return messages[0];
+    EXPECT_EQ(messages[kWhole], messages[kBytewise]) << xml;
+    EXPECT_EQ(messages[kWhole], messages[kBeside]) << xml;
+    return messages[kWhole];
+}
+
+// A reader beside the checker that fails learns whether the checker failed first, in what was
+// handed over until then; feeding after the checker failed throws its failure.
+TEST(XmlCheckBeside, TheCheckersFailureComesFirst)
+{
+    {
+        XmlCheckBeside checker("f.xlsx", "p.xml");
+        checker.feed("<a><b>");
+        EXPECT_NO_THROW(checker.throw_failure_so_far());
+    }
+    XmlCheckBeside checker("f.xlsx", "p.xml");
+    checker.feed("<a><b></a>");
+    checker.feed("<c/>");
+    try {
+        checker.throw_failure_so_far();
+        ADD_FAILURE() << "no failure";
+    } catch (const DamagedPackageError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "f.xlsx: part p.xml: not well-formed XML (end tag </a> where </b> belongs at offset 6)");
+    }
+    EXPECT_THROW(checker.feed("<d/>"), DamagedPackageError);
+    EXPECT_THROW(checker.finish(), DamagedPackageError);
+}
+
+TEST(XmlCheckBeside, EndsWithChunksWaiting)
+{
+    XmlCheckBeside checker("f.xlsx", "p.xml");
+    checker.feed("<a>");
+    for (int chunk = 0; chunk < 100; ++chunk) {
+        checker.feed(std::string(70000, 'x'));
+    }
+    // Destroyed unfinished, as when the reader fails: the test ends.
 }
 
 TEST(XmlCheck, WellFormedPartsPass)

@@ -1,13 +1,17 @@
 // Deflates many texts that share one skeleton, as the filled-in copies of one template do:
 // each text is the skeleton's pieces in order, some of them replaced, with text put in after
-// any of them. The skeleton's matches (repeats of earlier bytes) are found once; a text then
-// costs little more than writing out its bits, and the bytes it puts in are written as they
-// are. The result is raw deflate data (one block of fixed Huffman codes) that any inflater
-// reads, with the text's CRC-32 and size.
+// any of them. The skeleton is parsed once into literals and repeats of earlier bytes, chosen
+// for the fewest bits, and one block of dynamic Huffman codes is fitted to that parse, with a
+// code for every byte, length and distance. A text then costs little more than writing out
+// its bits: its repeats run on over the pieces it keeps as they are and are cut where it puts
+// in or replaces text, and what it puts in is written as literals or as repeats of what it
+// put in before. The result is raw deflate data (one block) that any inflater reads, with the
+// text's CRC-32 and size.
 //
 // Immutable once built: any thread may deflate with it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +24,8 @@ class SkeletonDeflater {
 public:
     struct Piece {
         std::size_t size;
-        // A shared piece is never replaced, so later pieces may repeat its bytes.
+        // A shared piece is never replaced, so a repeat of its bytes never has to be written
+        // out.
         bool shared;
     };
 
@@ -50,8 +55,10 @@ public:
     Deflated deflate(const std::vector<PieceText>& texts) const;
 
 private:
-    // Skeleton bytes [begin, begin + length) of one piece: written as they are when `source`
-    // is kNoSource, else a repeat of the bytes from `source`, in piece `source_piece`.
+    // Skeleton bytes [begin, begin + length), which may run on over the ends of pieces:
+    // written as they are when `source` is kNoSource, else a repeat of the bytes from
+    // `source`, in piece `source_piece`. A text writes a repeat as one only as far as it keeps
+    // both the bytes and their source as the skeleton has them.
     struct Token {
         std::uint32_t begin;
         std::uint32_t length;
@@ -60,14 +67,36 @@ private:
     };
     static constexpr std::uint32_t kNoSource = 0xFFFFFFFF;
 
-    void find_matches();
+    // A Huffman code as written, bits reversed for a writer that fills bytes from the low bit;
+    // for a match length, with the length's extra bits after it.
+    struct Code {
+        std::uint32_t bits;
+        std::uint32_t length;
+    };
+
+    class TextWriter;
+
+    void choose_tokens();
+    std::size_t piece_of(std::size_t at) const;
+    // `code_lengths`: those of the literal/length symbols 0 to 285, then of the distance codes.
+    void use_code(const std::vector<std::uint8_t>& code_lengths);
 
     std::string skeleton_;
     std::vector<Piece> pieces_;
     std::vector<std::size_t> piece_begin_;
-    // The tokens of piece i are tokens_[first_token_[i], first_token_[i + 1]).
+    // The tokens in skeleton order; tokens_[first_token_[i]] is the first with bytes of piece i
+    // (or after it).
     std::vector<Token> tokens_;
     std::vector<std::size_t> first_token_;
+
+    // The block's codes: of each byte and the end of the block (256), of each match length
+    // (3 to 258) and of each distance code.
+    std::array<Code, 257> literal_codes_{};
+    std::array<Code, 259> length_codes_{};
+    std::array<Code, 30> distance_codes_{};
+    // The block's header, which states those codes: 32 bits a word, `header_bits_` in all.
+    std::vector<std::uint32_t> header_;
+    std::size_t header_bits_ = 0;
 };
 
 }  // namespace quorvane

@@ -27,7 +27,11 @@ void write_line(std::FILE* stream, const std::string& line)
         return;
     }
     // A failed write (no console, a closed pipe) is dropped: the lines are only diagnostics.
-    const std::string text = line + "\n";
+    // The buffer is kept for the next line (the lock is held), as a run writes tens of
+    // thousands.
+    static std::string text;
+    text.assign(line);
+    text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 

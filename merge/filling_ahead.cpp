@@ -22,9 +22,13 @@ void FilledRecord::keep_trace(const std::string& line)
 
 void FilledRecord::send_traces(const LineSink& sink) const
 {
+    // One line buffer for all: a record has dozens of lines, and the writer's thread has
+    // enough to do.
+    std::string line;
     std::size_t begin = 0;
     for (const std::size_t end : trace_ends) {
-        sink(trace_text.substr(begin, end - begin));
+        line.assign(trace_text, begin, end - begin);
+        sink(line);
         begin = end;
     }
 }

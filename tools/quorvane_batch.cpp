@@ -34,7 +34,10 @@ constexpr std::string_view kUsage = "usage: quorvane-batch [--log FILE] [--quiet
 
 void write_line(std::FILE* stream, const std::string& line)
 {
-    std::string whole = line;
+    // The line and its line feed in one write; the buffer is kept for the next line, as a
+    // run writes tens of thousands.
+    thread_local std::string whole;
+    whole.assign(line);
     whole.push_back('\n');
     std::fwrite(whole.data(), 1, whole.size(), stream);
 }

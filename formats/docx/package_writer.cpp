@@ -11,6 +11,10 @@ namespace {
 constexpr int kMainPartDeflateLevel = 1;
 // Parts made in memory (a new document's) are written once: zlib's usual level.
 constexpr int kFreshPartDeflateLevel = 6;
+// Markup deflated anew once for a writer of many packages: thorough, and still a few
+// milliseconds for the markup of a usual template.
+constexpr int kStoredMarkupDeflateLevel = 9;
+constexpr std::uint16_t kDeflated = 8;
 
 class StringWriter : public pugi::xml_writer {
 public:
@@ -59,6 +63,28 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
     size = stat.size;
 }
 
+bool is_markup(std::string_view name)
+{
+    return name.ends_with(".xml") || name.ends_with(".rels");
+}
+
+// The entry's content deflated anew, when that is smaller than `stored`; else empty.
+std::string smaller_deflated(zip_t* archive, zip_uint64_t index, std::uint64_t size, const std::string& stored)
+{
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (file == nullptr) {
+        return {};
+    }
+    std::string content(static_cast<std::size_t>(size), '\0');
+    const zip_int64_t read = zip_fread(file, content.data(), content.size());
+    zip_fclose(file);
+    if (read != static_cast<zip_int64_t>(content.size())) {
+        return {};
+    }
+    std::string smaller = deflated(content, kStoredMarkupDeflateLevel);
+    return smaller.size() < stored.size() ? smaller : std::string();
+}
+
 }  // namespace
 
 std::string write_docx_package(const DocxParts& parts)
@@ -83,7 +109,7 @@ void append_node_text(pugi::xml_node node, std::string& out)
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
 }
 
-DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
+DocxPackageWriter::DocxPackageWriter(const DocxParts& parts, StoredMarkup markup) : name_(parts.name)
 {
     parts_.reserve(parts.entries.size());
     for (const DocxParts::Entry& entry : parts.entries) {
@@ -93,8 +119,15 @@ DocxPackageWriter::DocxPackageWriter(const DocxParts& parts) : name_(parts.name)
         } else if (entry.is_main) {
             part.kind = Part::Kind::Main;
         } else if (entry.source_index >= 0) {
-            read_stored(parts.archive, static_cast<zip_uint64_t>(entry.source_index), parts.name,
-                        part.method, part.crc32, part.size, part.bytes);
+            const auto index = static_cast<zip_uint64_t>(entry.source_index);
+            read_stored(parts.archive, index, parts.name, part.method, part.crc32, part.size, part.bytes);
+            if (markup == StoredMarkup::Smallest && is_markup(entry.name)) {
+                if (std::string smaller = smaller_deflated(parts.archive, index, part.size, part.bytes);
+                    !smaller.empty()) {
+                    part.method = kDeflated;
+                    part.bytes = std::move(smaller);
+                }
+            }
         } else {
             part.kind = Part::Kind::Fresh;
             part.bytes = entry.bytes;
@@ -136,7 +169,6 @@ std::string DocxPackageWriter::write(std::string_view main_part) const
 
 std::string DocxPackageWriter::write_deflated(const SkeletonDeflater::Deflated& main_part) const
 {
-    constexpr std::uint16_t kDeflated = 8;
     return write_with(main_part.bytes.size(), [&](ZipWriter& zip, std::string_view name) {
         zip.add_copied({name, kDeflated, main_part.crc32, main_part.size, main_part.bytes});
     });

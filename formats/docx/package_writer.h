@@ -1,5 +1,6 @@
 // Writing a .docx package: the main part from its text, every other part copied as the
-// source package stores it, compressed bytes and all. Same thread rules as DocxDocument.
+// source package stores it, compressed bytes and all (or, for the writer of many packages,
+// its markup deflated anew where that is smaller). Same thread rules as DocxDocument.
 #pragma once
 
 #include <string>
@@ -23,8 +24,13 @@ void append_node_text(pugi::xml_node node, std::string& out);
 // packages can be written around new main parts without reading the source again.
 class DocxPackageWriter {
 public:
+    // How the markup parts (.xml, .rels) other than the main one are kept: as the source
+    // stores them, or deflated anew when that makes them smaller, for a writer that writes
+    // many packages. Other parts, such as pictures, are always kept as stored.
+    enum class StoredMarkup { AsStored, Smallest };
+
     // Throws Error naming the document when a part cannot be read as stored.
-    explicit DocxPackageWriter(const DocxParts& parts);
+    explicit DocxPackageWriter(const DocxParts& parts, StoredMarkup markup = StoredMarkup::AsStored);
 
     // The package with `main_part` (already in its encoding) as the main part.
     // Throws Error when it cannot be built.

@@ -61,7 +61,7 @@ void PreparedTemplate::locate_places()
         !prints_back_as_itself(parts)) {
         return;
     }
-    writer_ = std::make_unique<DocxPackageWriter>(parts);
+    writer_ = std::make_unique<DocxPackageWriter>(parts, DocxPackageWriter::StoredMarkup::Smallest);
     can_splice_ = true;
 }
 

@@ -81,6 +81,14 @@ libdeflate_compressor& compressor_for(int level)
 
 }  // namespace
 
+std::string deflated(std::string_view content, int level)
+{
+    libdeflate_compressor& compressor = compressor_for(level);
+    std::string out(libdeflate_deflate_compress_bound(&compressor, content.size()), '\0');
+    out.resize(libdeflate_deflate_compress(&compressor, content.data(), content.size(), out.data(), out.size()));
+    return out;
+}
+
 ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
     : package_name_(std::move(package_name))
 {

@@ -24,6 +24,9 @@ struct StoredEntry {
     std::string_view compressed;
 };
 
+// `content` deflated at `level` (0 to 12) as raw deflate data, for an entry added later.
+std::string deflated(std::string_view content, int level);
+
 class ZipWriter {
 public:
     // `package_name` names the package being built in failure messages; `expected_size`, the

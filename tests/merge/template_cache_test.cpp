@@ -16,6 +16,7 @@
 #include "merge/check_and_change.h"
 #include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
+#include "support/raw_zip.h"
 #include "support/zip_fixture.h"
 
 namespace quorvane {
@@ -301,6 +302,48 @@ TEST(TemplateCache, AMainPartThatIsNotUtf8IsFilledByOpeningTheTemplate)
     EXPECT_EQ(filled.document_xml, expected.document_xml);
     EXPECT_EQ(filled.trace, expected.trace);
     EXPECT_EQ(filled.trace.size(), 1u);
+}
+
+// Copies carry the template's markup deflated anew where that is smaller: a part the template
+// stores uncompressed comes out deflated, with the same content; a picture stays as stored.
+TEST(TemplateCache, MarkupIsDeflatedAnewWherePicturesStayAsStored)
+{
+    auto parts = testing::docx_parts(paragraph_xml(run_xml("甲：oo名称oo")));
+    std::string styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles "
+                         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+    for (int style = 0; style < 200; ++style) {
+        styles += "<w:style w:styleId=\"s" + std::to_string(style) + "\"><w:name w:val=\"Style\"/></w:style>";
+    }
+    styles += "</w:styles>";
+    for (auto& [name, content] : parts) {
+        if (name == "word/styles.xml") {
+            content = styles;
+        }
+    }
+    parts.emplace_back("word/media/image1.png", std::string(3000, 'p'));
+    std::vector<testing::RawEntry> entries = testing::raw_entries(parts);
+    for (testing::RawEntry& entry : entries) {
+        if (entry.name == "word/styles.xml" || entry.name == "word/media/image1.png") {
+            entry.stored = entry.name == "word/styles.xml" ? styles : std::string(3000, 'p');
+            entry.deflated = false;
+        }
+    }
+    const std::string package = testing::make_raw_zip(entries);
+    const testing::TempDir folder;
+    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
+    TemplateCache cache;
+    cache.read(folder.file("模板.docx"));
+    ASSERT_TRUE(cache.splices());
+    const std::string copy =
+        cache.fill(ReplaceDict::from_pairs({{"oo名称oo", "李四"}}), [](const std::string&) {}).to_bytes();
+
+    const auto stored = testing::stored_entries(copy);
+    EXPECT_EQ(stored.at("word/styles.xml").method, 8);
+    EXPECT_LT(stored.at("word/styles.xml").compressed_size, styles.size() / 4);
+    EXPECT_EQ(stored.at("word/media/image1.png").method, 0);
+    const auto contents = testing::read_zip(copy);
+    EXPECT_EQ(contents.at("word/styles.xml"), styles);
+    EXPECT_EQ(contents.at("word/media/image1.png"), std::string(3000, 'p'));
 }
 
 }  // namespace

@@ -101,6 +101,20 @@ std::vector<std::string> zip_entry_names(const std::string& bytes)
     return names;
 }
 
+std::map<std::string, StoredAs> stored_entries(const std::string& bytes)
+{
+    zip_t* archive = open_zip_bytes(bytes);
+    std::map<std::string, StoredAs> entries;
+    const auto count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat);
+        entries.emplace(stat.name, StoredAs{stat.comp_method, stat.comp_size});
+    }
+    zip_discard(archive);
+    return entries;
+}
+
 std::filesystem::path utf8_path(std::string_view text)
 {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));

@@ -2,6 +2,7 @@
 // part by part, and scratch folders that clean up after themselves.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +20,13 @@ std::map<std::string, std::string> read_zip(const std::string& bytes);
 
 // Entry names in the order the package stores them.
 std::vector<std::string> zip_entry_names(const std::string& bytes);
+
+// How a package stores each entry, by name.
+struct StoredAs {
+    int method = 0;
+    std::uint64_t compressed_size = 0;
+};
+std::map<std::string, StoredAs> stored_entries(const std::string& bytes);
 
 // The path of UTF-8 text: a path made from a plain std::string would read it in the ANSI code
 // page on Windows.

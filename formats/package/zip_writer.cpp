@@ -79,13 +79,26 @@ libdeflate_compressor& compressor_for(int level)
     return *compressor;
 }
 
+// Appends `content` deflated at `level` to `out`; how many bytes that took, 0 when deflate
+// found no room.
+std::size_t append_deflated(std::string& out, std::string_view content, int level)
+{
+    libdeflate_compressor& compressor = compressor_for(level);
+    const std::size_t at = out.size();
+    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
+    out.resize(at + bound);
+    const std::size_t compressed =
+        libdeflate_deflate_compress(&compressor, content.data(), content.size(), out.data() + at, bound);
+    out.resize(at + compressed);
+    return compressed;
+}
+
 }  // namespace
 
 std::string deflated(std::string_view content, int level)
 {
-    libdeflate_compressor& compressor = compressor_for(level);
-    std::string out(libdeflate_deflate_compress_bound(&compressor, content.size()), '\0');
-    out.resize(libdeflate_deflate_compress(&compressor, content.data(), content.size(), out.data(), out.size()));
+    std::string out;
+    append_deflated(out, content, level);
     return out;
 }
 
@@ -170,16 +183,10 @@ void ZipWriter::add_deflated(std::string_view name, std::string_view content, in
         refuse(name, "the entry passes 4 GiB");
     }
     const std::size_t header = start_entry(name);
-    libdeflate_compressor& compressor = compressor_for(level);
-    const std::size_t data = bytes_.size();
-    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
-    bytes_.resize(data + bound);
-    const std::size_t compressed = libdeflate_deflate_compress(&compressor, content.data(),
-                                                               content.size(), bytes_.data() + data, bound);
+    const std::size_t compressed = append_deflated(bytes_, content, level);
     if (compressed == 0) {
         refuse(name, "deflate found no room for its output");
     }
-    bytes_.resize(data + compressed);
     const auto crc32 = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
     add_entry(name, kDeflated, crc32, content.size(), compressed, header);
 }

@@ -227,10 +227,8 @@ TEST(TemplateCache, RandomPlacesAndRecordsGiveWhatOpeningTheTemplateAfreshGives)
         }
         body += table_xml({{paragraph_xml(run_xml(text(3)) + run_xml(text(3))), paragraph_xml(run_xml(text(3)))}});
         const std::string package = testing::make_docx(body);
-        const testing::TempDir folder;
-        testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
         TemplateCache cache;
-        cache.read(folder.file("模板.docx"));
+        cache.read("模板.docx", package);
         ASSERT_TRUE(cache.splices());
         for (int records = 0; records < 8; ++records) {
             const ReplaceDict record(keys, {text(3), text(2), text(2), text(1)});
@@ -291,10 +289,8 @@ TEST(TemplateCache, AMainPartThatIsNotUtf8IsFilledByOpeningTheTemplate)
         }
     }
     const std::string package = testing::make_zip(parts);
-    const testing::TempDir folder;
-    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
     TemplateCache cache;
-    cache.read(folder.file("模板.docx"));
+    cache.read("模板.docx", package);
     EXPECT_FALSE(cache.splices());
     const ReplaceDict record = ReplaceDict::from_pairs({{"KEY", "Li Si"}});
     const Filled expected = opened_afresh(package, record);
@@ -329,10 +325,8 @@ TEST(TemplateCache, MarkupIsDeflatedAnewWherePicturesStayAsStored)
         }
     }
     const std::string package = testing::make_raw_zip(entries);
-    const testing::TempDir folder;
-    testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
     TemplateCache cache;
-    cache.read(folder.file("模板.docx"));
+    cache.read("模板.docx", package);
     ASSERT_TRUE(cache.splices());
     const std::string copy =
         cache.fill(ReplaceDict::from_pairs({{"oo名称oo", "李四"}}), [](const std::string&) {}).to_bytes();

@@ -49,11 +49,13 @@ std::string utf8_text(const std::filesystem::path& path)
 
 unsigned long current_process_id()
 {
+    // Asked once: every temporary file's name holds it, and asking is a call to the system.
 #ifdef _WIN32
-    return static_cast<unsigned long>(_getpid());
+    static const auto process_id = static_cast<unsigned long>(_getpid());
 #else
-    return static_cast<unsigned long>(getpid());
+    static const auto process_id = static_cast<unsigned long>(getpid());
 #endif
+    return process_id;
 }
 
 // Unsure answers count as running: a temporary file is removed only when its writer is gone.
@@ -142,8 +144,10 @@ int write_all(int descriptor, std::string_view bytes)
     return 0;
 }
 
-// Fills `bytes` from the file's current position to its end. Returns 0 or an errno value.
-int read_all(const OpenFile& file, std::string& bytes)
+// Fills `bytes`, whose size is a first guess, with the whole file from its start: on Windows
+// from the file's position, so the file must have just been opened. Returns 0 or an errno
+// value.
+int read_all(int descriptor, std::string& bytes)
 {
     std::size_t filled = 0;
     for (;;) {
@@ -152,10 +156,10 @@ int read_all(const OpenFile& file, std::string& bytes)
         }
         const std::size_t room = bytes.size() - filled;
 #ifdef _WIN32
-        const int count = _read(file.descriptor(), bytes.data() + filled,
-                                static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
+        const int count =
+            _read(descriptor, bytes.data() + filled, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
 #else
-        const ssize_t count = ::read(file.descriptor(), bytes.data() + filled, room);
+        const ssize_t count = ::pread(descriptor, bytes.data() + filled, room, static_cast<off_t>(filled));
 #endif
         if (count < 0) {
             if (errno == EINTR) {
@@ -360,12 +364,72 @@ std::string read_file(const std::string& path)
     return naming_file_when_memory_runs_out(path, "read", [&] {
         std::string bytes;
         bytes.resize(size_hint(file));
-        if (const int failure = read_all(file, bytes); failure != 0) {
+        if (const int failure = read_all(file.descriptor(), bytes); failure != 0) {
             throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
         }
         return bytes;
     });
 }
+
+RereadFile::RereadFile(std::string path) : path_(std::move(path)), native_(native_path(path_)) {}
+
+RereadFile::~RereadFile()
+{
+    let_go();
+}
+
+void RereadFile::let_go()
+{
+    if (descriptor_ >= 0) {
+        close_descriptor(std::exchange(descriptor_, -1));
+    }
+}
+
+#ifdef _WIN32
+// A file kept open would stop the user from replacing or removing it during the run.
+std::string RereadFile::read()
+{
+    return read_file(path_);
+}
+#else
+namespace {
+
+// What must stay the same for a file kept open to be the one its path names, readable as
+// when it was opened.
+template <typename Status>
+Status status_of(const struct stat& status)
+{
+    return Status{static_cast<std::uint64_t>(status.st_dev),  static_cast<std::uint64_t>(status.st_ino),
+                  static_cast<std::uint32_t>(status.st_mode), static_cast<std::uint32_t>(status.st_uid),
+                  static_cast<std::uint32_t>(status.st_gid),  static_cast<std::int64_t>(status.st_ctim.tv_sec),
+                  static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+std::string RereadFile::read()
+{
+    struct stat now;
+    if (descriptor_ < 0 || ::stat(native_.c_str(), &now) != 0 || status_of<Status>(now) != status_) {
+        let_go();
+        OpenFile file = open_for_reading(path_);
+        if (fstat(file.descriptor(), &now) != 0) {
+            throw FileAccessError(path_ + ": cannot be read (" + system_reason(errno) + ")");
+        }
+        status_ = status_of<Status>(now);
+        descriptor_ = file.release();
+    }
+    std::string bytes;
+    const int failure = naming_file_when_memory_runs_out(path_, "read", [&] {
+        bytes.resize(static_cast<std::size_t>(now.st_size) + 1);
+        return read_all(descriptor_, bytes);
+    });
+    if (failure != 0) {
+        throw FileAccessError(path_ + ": cannot be read (" + system_reason(failure) + ")");
+    }
+    return bytes;
+}
+#endif
 
 std::string read_file_part(const std::string& path, std::uint64_t offset, std::size_t count)
 {

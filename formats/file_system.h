@@ -30,6 +30,41 @@ std::string read_file(const std::string& path);
 // same failures as read_file.
 std::string read_file_part(const std::string& path, std::uint64_t offset, std::size_t count);
 
+// A file read whole again and again, as a batch run reads its template once per record. Each
+// read gives what read_file would give at that moment, with the same failures. Where the
+// system allows, the file is kept open and read again through it while its path still names
+// that file and its status (owner, permissions, change time) is unchanged: two calls to the
+// system instead of six. Not for sharing between threads.
+class RereadFile {
+public:
+    explicit RereadFile(std::string path);
+    ~RereadFile();
+    RereadFile(const RereadFile&) = delete;
+    RereadFile& operator=(const RereadFile&) = delete;
+
+    std::string read();
+
+private:
+    // Closes the file kept open, if any.
+    void let_go();
+
+    std::string path_;
+    std::filesystem::path native_;
+    int descriptor_ = -1;
+    // The status the kept file had when it was opened; what the path must still show.
+    struct Status {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint32_t mode = 0;
+        std::uint32_t owner = 0;
+        std::uint32_t group = 0;
+        std::int64_t changed_seconds = 0;
+        std::int64_t changed_nanoseconds = 0;
+        bool operator==(const Status&) const = default;
+    };
+    Status status_;
+};
+
 // Replaces the file at `path` with `bytes`, all or nothing: the bytes go to a temporary file
 // in the same folder, which is then renamed into place. On failure the temporary file is
 // removed, any earlier file at `path` stays as it was, and FileAccessError is thrown.

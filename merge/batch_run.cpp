@@ -48,6 +48,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     FillingAhead filling(word_path, replace_dict_list, fill_way_from_environment(), [&](const ReplaceDict& record) {
         return new_word(word_path, name_value_of(record, excel_path));
     });
+    RereadFile word_file(word_path);
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
@@ -56,8 +57,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         const std::string output_path = new_word(word_path, name_value);
         sinks.paths(output_path);
 
-        const std::string template_bytes =
-            naming_file_when_memory_runs_out(word_path, "read", [&] { return read_file(word_path); });
+        const std::string template_bytes = word_file.read();
         const FilledRecord filled = filling.take(done - 1, template_bytes);
         filled.send_traces(sinks.traces);
         if (filled.failure) {

@@ -189,6 +189,52 @@ TEST(FileSystem, WrittenFilesAreMadeDurable)
     EXPECT_NO_THROW(make_durable(dir.folder()));
 }
 
+// Each read must give what opening the file afresh gives, however it changed in between.
+TEST(FileSystem, AFileReadAgainGivesItsContentAtEachRead)
+{
+    TempDir dir;
+    const std::filesystem::path native = dir.path() / "模板.docx";
+    const std::string path = dir.file("模板.docx");
+    testing::write_binary_file(native, "first");
+    RereadFile file(path);
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        std::string content;
+        std::string failure;
+    };
+    const std::vector<Step> steps{
+        {"unchanged", [] {}, "first", ""},
+        {"unchanged again", [] {}, "first", ""},
+        {"rewritten in place, same size", [&] { testing::write_binary_file(native, "other"); }, "other", ""},
+        {"grown in place", [&] { testing::write_binary_file(native, std::string(70000, 'g')); },
+         std::string(70000, 'g'), ""},
+        {"emptied", [&] { testing::write_binary_file(native, ""); }, "", ""},
+        {"replaced by a rename", [&] { write_file_atomically(path, "renamed"); }, "renamed", ""},
+        {"removed", [&] { std::filesystem::remove(native); }, "", path + ": no such file"},
+        {"made again", [&] { testing::write_binary_file(native, "again"); }, "again", ""},
+        {"a folder now",
+         [&] {
+             std::filesystem::remove(native);
+             std::filesystem::create_directory(native);
+         },
+         "", path + ": a folder, not a file"},
+        {"a file once more",
+         [&] {
+             std::filesystem::remove(native);
+             testing::write_binary_file(native, "last");
+         },
+         "last", ""},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::string content;
+        const std::string failure = failure_of([&] { content = file.read(); });
+        EXPECT_EQ(failure, step.failure.empty() ? "no failure" : step.failure) << step.what;
+        EXPECT_EQ(content, step.content) << step.what;
+    }
+}
+
 TEST(FileSystem, SameFile)
 {
     TempDir dir;

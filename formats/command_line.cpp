@@ -1,15 +1,34 @@
 #include "formats/command_line.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-
-#include <cstdio>
+#else
+#include <unistd.h>
 #endif
 
 namespace quorvane {
+namespace {
+
+// A batch run writes dozens of lines for each document: into a file or a pipe they go out in
+// blocks of 64 KiB rather than of the system's usual 4 KiB. A terminal keeps its lines.
+void hold_back_standard_output()
+{
+#ifdef _WIN32
+    const bool terminal = _isatty(_fileno(stdout)) != 0;
+#else
+    const bool terminal = isatty(fileno(stdout)) != 0;
+#endif
+    if (!terminal) {
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    }
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -50,6 +69,7 @@ void prepare_standard_streams()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
+    hold_back_standard_output();
 }
 
 #else
@@ -59,7 +79,10 @@ std::vector<std::string> utf8_arguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
-void prepare_standard_streams() {}
+void prepare_standard_streams()
+{
+    hold_back_standard_output();
+}
 
 #endif
 

@@ -14,7 +14,8 @@ std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // Standard output and error carry UTF-8 text with line feeds on every system: on Windows they
 // are switched to binary, so that no line feed becomes CR LF, and the console is told that
-// the text is UTF-8.
+// the text is UTF-8. Standard output, unless a terminal, is held back in blocks of 64 KiB.
+// Called before anything is written.
 void prepare_standard_streams();
 
 }  // namespace quorvane

@@ -72,16 +72,27 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         }
         write_line(stdout, line);
     };
+    // A record's progress line waits for the hyphen line after it, and the two go to the log
+    // in one write.
+    const std::string record_end = quorvane::texts::hyphen_line();
+    std::string log_lines;
     quorvane::run_batch(
         word_path, excel_path,
         quorvane::BatchSinks{
             to_stdout, options.quiet ? quorvane::LineSink([](const std::string&) {}) : to_stdout,
             [&](const std::string& line) {
                 if (log) {
-                    log->append(quorvane::texts::kLogPrefix + line + '\n');
+                    log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
+                    if (line == record_end) {
+                        log->append(log_lines);
+                        log_lines.clear();
+                    }
                 }
             },
             [&](std::size_t done, std::size_t count) { progress.update(done, count); }});
+    if (log && !log_lines.empty()) {
+        log->append(log_lines);
+    }
     return 0;
 }
 

@@ -128,8 +128,10 @@ void Action::func_start()
     // The run goes on while its log lines are shown; the command ends once they all are, however
     // the run ends.
     try {
-        run_batch(*word_path, *excel_path, write_stdout_line,
-                  [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); });
+        run_batch(*word_path, *excel_path,
+                  BatchSinks{write_stdout_line, {}, write_stdout_lines,
+                             [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); },
+                             {}});
     } catch (...) {
         gui.wait_for_log();
         throw;

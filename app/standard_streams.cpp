@@ -43,6 +43,14 @@ void write_stdout_line(const std::string& line)
     write_line(stdout, line);
 }
 
+void write_stdout_lines(std::string_view lines)
+{
+    const std::lock_guard lock(streams_mutex());
+    if (stdout != nullptr) {
+        std::fwrite(lines.data(), 1, lines.size(), stdout);
+    }
+}
+
 void flush_stdout()
 {
     const std::lock_guard lock(streams_mutex());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
@@ -10,6 +11,10 @@ namespace quorvane {
 // (line by line on a terminal, in blocks otherwise): a batch run writes dozens per document,
 // and a write for each would cost more than the document. flush_stdout() sends them out.
 void write_stdout_line(const std::string& line);
+
+// Diagnostic lines that each end in a line feed already, such as a record's trace lines, in
+// one write.
+void write_stdout_lines(std::string_view lines);
 
 // Sends out the diagnostic lines that standard output still holds.
 void flush_stdout();

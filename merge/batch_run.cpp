@@ -33,7 +33,7 @@ std::string name_value_of(const ReplaceDict& record, const std::string& excel_pa
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log)
 {
-    run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, run_log, {}});
+    run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, {}, run_log, {}});
 }
 
 void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks)
@@ -59,7 +59,11 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
 
         const std::string template_bytes = word_file.read();
         const FilledRecord filled = filling.take(done - 1, template_bytes);
-        filled.send_traces(sinks.traces);
+        if (sinks.trace_lines) {
+            sinks.trace_lines(filled.trace_text);
+        } else {
+            filled.send_traces(sinks.traces);
+        }
         if (filled.failure) {
             std::rethrow_exception(filled.failure);
         }

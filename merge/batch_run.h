@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "merge/errors.h"
 #include "merge/line_sink.h"
@@ -21,6 +22,9 @@ struct BatchSinks {
     LineSink paths;
     // The marker replacement's trace lines.
     LineSink traces;
+    // When set, takes each record's trace lines at once instead of `traces`: each line
+    // followed by a line feed, as a stream writes them.
+    std::function<void(std::string_view lines)> trace_lines;
     LineSink run_log;
     // After each record's progress lines: how many records are done, of how many. May be empty.
     std::function<void(std::size_t done, std::size_t count)> progress;

@@ -18,6 +18,7 @@ void FilledRecord::keep_trace(const std::string& line)
 {
     trace_text += line;
     trace_ends.push_back(trace_text.size());
+    trace_text += '\n';
 }
 
 void FilledRecord::send_traces(const LineSink& sink) const
@@ -29,7 +30,7 @@ void FilledRecord::send_traces(const LineSink& sink) const
     for (const std::size_t end : trace_ends) {
         line.assign(trace_text, begin, end - begin);
         sink(line);
-        begin = end;
+        begin = end + 1;
     }
 }
 

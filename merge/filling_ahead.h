@@ -30,7 +30,8 @@ namespace quorvane {
 
 // What filling one record gave.
 struct FilledRecord {
-    // Its trace lines, one after another; line i ends at trace_ends[i].
+    // Its trace lines, each followed by a line feed; line i ends before the line feed at
+    // trace_ends[i].
     std::string trace_text;
     std::vector<std::size_t> trace_ends;
     // The whole package, ready to be written; empty after a failure.

@@ -72,6 +72,16 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         }
         write_line(stdout, line);
     };
+    // A record's trace lines in one write, each with its line feed.
+    const auto traces_to_stdout = [&](std::string_view lines) {
+        if (options.quiet) {
+            return;
+        }
+        if (shared_terminal) {
+            progress.clear();
+        }
+        std::fwrite(lines.data(), 1, lines.size(), stdout);
+    };
     // A record's progress line waits for the hyphen line after it, and the two go to the log
     // in one write.
     const std::string record_end = quorvane::texts::hyphen_line();
@@ -79,7 +89,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     quorvane::run_batch(
         word_path, excel_path,
         quorvane::BatchSinks{
-            to_stdout, options.quiet ? quorvane::LineSink([](const std::string&) {}) : to_stdout,
+            to_stdout, {}, traces_to_stdout,
             [&](const std::string& line) {
                 if (log) {
                     log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');

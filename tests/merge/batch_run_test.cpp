@@ -119,6 +119,36 @@ TEST_F(BatchRun, ThreeRecordsGiveThreeDocumentsAndSixLogLines)
     EXPECT_EQ(body_texts("模板-王五.docx"), (std::vector<std::string>{"姓名：王五", "金额400元"}));
 }
 
+// A stream that takes each record's trace lines at once gets the same text as one that takes
+// them line by line.
+TEST_F(BatchRun, TraceLinesTakenAtOnceAreTheLinesWithTheirLineFeeds)
+{
+    write_table(testing::text_rows(
+        {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
+    std::string line_by_line;
+    const LineSink to_text = [&](const std::string& line) { line_by_line += line + "\n"; };
+    run_batch(template_path(), table_path(), BatchSinks{to_text, to_text, {}, [](const std::string&) {}, {}});
+
+    std::string at_once;
+    std::vector<std::string> blocks;
+    run_batch(template_path(), table_path(),
+              BatchSinks{[&](const std::string& line) { at_once += line + "\n"; }, {},
+                         [&](std::string_view lines) {
+                             blocks.emplace_back(lines);
+                             at_once += lines;
+                         },
+                         [](const std::string&) {}, {}});
+
+    EXPECT_EQ(at_once, line_by_line);
+    EXPECT_EQ(blocks, (std::vector<std::string>{
+                          "//****//正在第1行替换:oo名称oo----->李四\n正在扫描第 1 表格\n"
+                          "//****//正在第1表格内替换:oo金额oo----->300\n",
+                          "//****//正在第1行替换:oo名称oo----->王五\n正在扫描第 1 表格\n"
+                          "//****//正在第1表格内替换:oo金额oo----->400\n",
+                          "//****//正在第1行替换:oo名称oo----->赵六\n正在扫描第 1 表格\n"
+                          "//****//正在第1表格内替换:oo金额oo----->500\n"}));
+}
+
 TEST_F(BatchRun, OutputsAreValidPackagesThatChangeOnlyTheDocumentPart)
 {
     write_table(testing::text_rows({{"oo名称oo"}, {"李四"}}));

@@ -118,12 +118,25 @@ inline std::string hyphen_line()
 
 // Diagnostic trace lines of the marker replacement: a replacement in run `run_number` of a
 // paragraph, the start of table `table_number`'s scan, a replacement in one of its cells.
+// Made in one allocation: a run writes dozens of these for each document.
+inline std::string replacement_line(std::string_view before_number, std::size_t number,
+                                    std::string_view after_number, std::string_view key,
+                                    std::string_view value)
+{
+    constexpr std::string_view arrow = "----->";
+    const std::string number_text = std::to_string(number);
+    std::string line;
+    line.reserve(before_number.size() + number_text.size() + after_number.size() + key.size() +
+                 arrow.size() + value.size());
+    line.append(before_number).append(number_text).append(after_number);
+    line.append(key).append(arrow).append(value);
+    return line;
+}
+
 inline std::string run_trace_line(std::size_t run_number, std::string_view key,
                                   std::string_view value)
 {
-    std::string line = "//****//正在第" + std::to_string(run_number) + "行替换:";
-    line.append(key).append("----->").append(value);
-    return line;
+    return replacement_line("//****//正在第", run_number, "行替换:", key, value);
 }
 
 inline std::string table_scan_line(std::size_t table_number)
@@ -134,9 +147,7 @@ inline std::string table_scan_line(std::size_t table_number)
 inline std::string cell_trace_line(std::size_t table_number, std::string_view key,
                                    std::string_view value)
 {
-    std::string line = "//****//正在第" + std::to_string(table_number) + "表格内替换:";
-    line.append(key).append("----->").append(value);
-    return line;
+    return replacement_line("//****//正在第", table_number, "表格内替换:", key, value);
 }
 
 }  // namespace quorvane::texts

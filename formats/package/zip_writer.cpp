@@ -32,14 +32,15 @@ constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 
 void put16(std::string& out, std::uint16_t value)
 {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
+    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    out.append(bytes, 2);
 }
 
 void put32(std::string& out, std::uint32_t value)
 {
-    put16(out, static_cast<std::uint16_t>(value & 0xFFFF));
-    put16(out, static_cast<std::uint16_t>(value >> 16));
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
+                           static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24)};
+    out.append(bytes, 4);
 }
 
 void patch32(std::string& out, std::size_t at, std::uint32_t value)

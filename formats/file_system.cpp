@@ -224,9 +224,10 @@ bool parse_temporary_name(std::string_view file_name, unsigned long& process_id)
 void remove_stale_temporaries_once(const std::filesystem::path& folder)
 {
     static std::mutex mutex;
-    static std::set<std::filesystem::path> swept;
+    // Kept as native text, which compares faster than paths do.
+    static std::set<std::filesystem::path::string_type> swept;
     const std::lock_guard lock(mutex);
-    if (!swept.insert(folder).second) {
+    if (!swept.insert(folder.native()).second) {
         return;
     }
     const unsigned long self = current_process_id();
@@ -242,13 +243,13 @@ void remove_stale_temporaries_once(const std::filesystem::path& folder)
     }
 }
 
-std::filesystem::path temporary_sibling(const std::filesystem::path& path)
+std::filesystem::path temporary_in(const std::filesystem::path& folder)
 {
     static std::atomic<unsigned long long> counter{0};
     char name[48];
     const auto written = std::snprintf(name, sizeof name, "%s%lx-%llx", kTemporaryPrefix.data(),
                                        current_process_id(), counter++);
-    return folder_of(path) / std::string(name, static_cast<std::size_t>(written));
+    return folder / std::string(name, static_cast<std::size_t>(written));
 }
 
 void remove_quietly(const std::filesystem::path& path)
@@ -470,8 +471,9 @@ void write_path_atomically(const std::string& path,
 {
     std::shared_lock claim(save_claim());
     const auto native = native_path(path);
-    remove_stale_temporaries_once(folder_of(native));
-    const auto temporary = temporary_sibling(native);
+    const auto folder = folder_of(native);
+    remove_stale_temporaries_once(folder);
+    const auto temporary = temporary_in(folder);
     try {
         write_to(utf8_text(temporary));
     } catch (...) {

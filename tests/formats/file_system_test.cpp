@@ -193,7 +193,7 @@ TEST(FileSystem, WrittenFilesAreMadeDurable)
 TEST(FileSystem, AFileReadAgainGivesItsContentAtEachRead)
 {
     TempDir dir;
-    const std::filesystem::path native = dir.path() / "模板.docx";
+    const std::filesystem::path native = dir.path() / testing::utf8_path("模板.docx");
     const std::string path = dir.file("模板.docx");
     testing::write_binary_file(native, "first");
     RereadFile file(path);

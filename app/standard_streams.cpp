@@ -27,9 +27,10 @@ void write_line(std::FILE* stream, const std::string& line)
         return;
     }
     // A failed write (no console, a closed pipe) is dropped: the lines are only diagnostics.
-    // The buffer is kept for the next line (the lock is held), as a run writes tens of
-    // thousands.
-    static std::string text;
+    // The buffer is kept for the thread's next line, as a run writes tens of thousands; it
+    // belongs to the thread, so that no thread can still be writing it when the program's
+    // exit destroys it.
+    thread_local std::string text;
     text.assign(line);
     text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), stream);

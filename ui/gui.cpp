@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/file_dialog.h"
@@ -212,36 +213,62 @@ void GUI::append_log(const std::string& text)
 
 void GUI::post_log(const std::string& text)
 {
-    std::shared_ptr<std::string> batch;
+    std::shared_ptr<LogBatch> batch;
     {
         const std::lock_guard lock(log_batch_mutex_);
         if (log_batch_) {
-            log_batch_->append(text);
+            log_batch_->texts.append(text);
             return;
         }
-        log_batch_ = batch = std::make_shared<std::string>(text);
+        log_batch_ = batch = std::make_shared<LogBatch>(LogBatch{text});
     }
-    bridge_.post([this, batch] {
-        std::string texts;
-        {
-            const std::lock_guard lock(log_batch_mutex_);
-            texts = std::move(*batch);
-            if (log_batch_ == batch) {
-                log_batch_.reset();
-            }
+    bridge_.post([this, batch] { insert_batch_in_time(batch); });
+}
+
+void GUI::insert_batch_in_time(const std::shared_ptr<LogBatch>& batch)
+{
+    const qint64 interval = LogPanel::kRepaintIntervalMs;
+    const qint64 since_last = since_last_insertion_.isValid() ? since_last_insertion_.elapsed() : interval;
+    if (since_last >= interval) {
+        insert_batch(batch);
+        return;
+    }
+    QTimer::singleShot(static_cast<int>(interval - since_last), info_window, [this, batch] { insert_batch(batch); });
+}
+
+void GUI::insert_batch(const std::shared_ptr<LogBatch>& batch)
+{
+    std::string texts;
+    {
+        const std::lock_guard lock(log_batch_mutex_);
+        if (batch->inserted) {
+            return;
         }
-        info_window->append_at_end(QString::fromStdString(texts));
-    });
+        batch->inserted = true;
+        texts = std::move(batch->texts);
+        if (log_batch_ == batch) {
+            log_batch_.reset();
+        }
+    }
+    info_window->append_at_end(QString::fromStdString(texts));
+    since_last_insertion_.start();
 }
 
 void GUI::close_log_batch()
 {
-    const std::lock_guard lock(log_batch_mutex_);
-    log_batch_.reset();
+    std::shared_ptr<LogBatch> batch;
+    {
+        const std::lock_guard lock(log_batch_mutex_);
+        batch = std::move(log_batch_);
+    }
+    if (batch) {
+        bridge_.post([this, batch] { insert_batch(batch); });
+    }
 }
 
 void GUI::wait_for_log()
 {
+    close_log_batch();
     bridge_.run([] {});
 }
 

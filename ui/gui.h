@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -64,9 +65,10 @@ public:
     void append_log(const std::string& text);
     // append_log without waiting for it: the insertion is queued behind every operation asked
     // before it, so appends and clears keep their order. Texts posted one after another, with
-    // no other log operation between them, join one insertion while it waits, so a fast run
-    // costs the window's thread little. wait_for_log() returns once every queued insertion is
-    // done (or the window is gone).
+    // no other log operation between them, join one insertion while it waits, and an insertion
+    // waits until a repaint interval has passed since the last one, so a fast run costs the
+    // window's thread a few insertions a second. wait_for_log() returns once every posted text
+    // is inserted (or the window is gone).
     void post_log(const std::string& text);
     void wait_for_log();
     void clear_log();
@@ -77,16 +79,29 @@ public:
     void destroy_root();
 
 private:
-    // Ends the batch of posted texts, so that what is posted next comes after the log
-    // operation about to be asked.
+    // Posted texts that go into the log in one insertion, once.
+    struct LogBatch {
+        std::string texts;
+        bool inserted = false;
+    };
+
+    // Ends the batch of posted texts and queues its insertion, so that it comes before the
+    // log operation about to be asked and what is posted next comes after it.
     void close_log_batch();
+    // Window thread: inserts `batch` unless that was done already.
+    void insert_batch(const std::shared_ptr<LogBatch>& batch);
+    // Window thread: inserts `batch` now, or once a repaint interval has passed since the
+    // last insertion; texts posted meanwhile join it.
+    void insert_batch_in_time(const std::shared_ptr<LogBatch>& batch);
 
     // First, so that it exists before any widget can be reached through it.
     WindowBridge bridge_;
     // The posted texts still waiting for their insertion, which has been queued; null when
     // none waits or the batch was closed.
     std::mutex log_batch_mutex_;
-    std::shared_ptr<std::string> log_batch_;
+    std::shared_ptr<LogBatch> log_batch_;
+    // Window thread only: when the last batch went in.
+    QElapsedTimer since_last_insertion_;
 
 public:
     // Window thread only.

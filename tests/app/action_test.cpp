@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #ifndef _WIN32
@@ -195,6 +196,35 @@ private slots:
             QCOMPARE(lines[i + 1], QStringLiteral("续") + QString::number(t));
         }
         QVERIFY(std::all_of(next_line.begin(), next_line.end(), [](int n) { return n == kLines; }));
+    }
+
+    // Texts posted in quick succession go in together, never after a later Clear, never twice,
+    // and all of them by the time wait_for_log() returns.
+    void postedTextsJoinAndKeepTheirPlaceAroundClear()
+    {
+        quorvane::GUI& gui = action_->gui;
+        int insertions = 0;
+        connect(gui.info_window->document(), &QTextDocument::contentsChange, this,
+                [&](int, int, int added) { insertions += added > 0 ? 1 : 0; });
+        QString expected = kInitialLog;
+        for (int line = 0; line < 100; ++line) {
+            gui.post_log("甲" + std::to_string(line) + "\n");
+            expected += QStringLiteral("甲") + QString::number(line) + '\n';
+        }
+        gui.wait_for_log();
+        QCOMPARE(log(), expected);
+        QVERIFY2(insertions < 100, qPrintable(QString::number(insertions)));
+
+        gui.post_log("乙\n");
+        gui.post_log("丙\n");
+        gui.clear_log();
+        QCOMPARE(log(), QString());
+        gui.post_log("丁\n");
+        gui.wait_for_log();
+        QCOMPARE(log(), QStringLiteral("丁\n"));
+        // Whatever waited for the repaint interval finds its texts in already.
+        QTest::qWait(3 * quorvane::LogPanel::kRepaintIntervalMs);
+        QCOMPARE(log(), QStringLiteral("丁\n"));
     }
 
     void exitDestroysTheWindowAndLaterCallsReturnAtOnce()

@@ -82,10 +82,14 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         }
         std::fwrite(lines.data(), 1, lines.size(), stdout);
     };
-    // A record's progress line waits for the hyphen line after it, and the two go to the log
-    // in one write.
-    const std::string record_end = quorvane::texts::hyphen_line();
+    // A record's log lines are held until the record is done, then go to the log in one write.
     std::string log_lines;
+    const auto append_held_log_lines = [&] {
+        if (!log_lines.empty()) {
+            log->append(log_lines);
+            log_lines.clear();
+        }
+    };
     quorvane::run_batch(
         word_path, excel_path,
         quorvane::BatchSinks{
@@ -93,16 +97,13 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
             [&](const std::string& line) {
                 if (log) {
                     log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
-                    if (line == record_end) {
-                        log->append(log_lines);
-                        log_lines.clear();
-                    }
                 }
             },
-            [&](std::size_t done, std::size_t count) { progress.update(done, count); }});
-    if (log && !log_lines.empty()) {
-        log->append(log_lines);
-    }
+            [&](std::size_t done, std::size_t count) {
+                append_held_log_lines();
+                progress.update(done, count);
+            }});
+    append_held_log_lines();
     return 0;
 }
 

@@ -24,7 +24,9 @@ void hold_back_standard_output()
     const bool terminal = isatty(fileno(stdout)) != 0;
 #endif
     if (!terminal) {
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        // Given its buffer: glibc sizes one it makes itself by the file system's block.
+        static char buffer[1 << 16];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     }
 }
 

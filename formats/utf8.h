@@ -13,8 +13,52 @@
 namespace quorvane {
 
 // The code point that starts at byte `at` of `text`, moving `at` past it; nothing (and `at`
-// unchanged) when the bytes there are not UTF-8.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at);
+// unchanged) when the bytes there are not UTF-8. Inline: table values and the XML check read
+// every character with it.
+inline std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at)
+{
+    if (at >= text.size()) {
+        return std::nullopt;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < length) {
+        return std::nullopt;
+    }
+    for (std::size_t index = 1; index < length; ++index) {
+        const auto byte = static_cast<unsigned char>(text[at + index]);
+        if ((byte & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        c = c << 6 | (byte & 0x3F);
+    }
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    at += length;
+    return c;
+}
 
 // Whether XML 1.0 allows `c` in a document: tab, line feed, carriage return, and U+0020 to
 // U+10FFFF without the surrogates, U+FFFE and U+FFFF. Inline: the XML check asks it of every

@@ -15,6 +15,12 @@ void check_table_value(std::string_view text, std::string_view file, std::string
     };
     std::size_t units = 0;
     for (std::size_t at = 0; at < text.size();) {
+        // Printable ASCII, most of most tables, needs no decoding.
+        if (const auto byte = static_cast<unsigned char>(text[at]); byte >= 0x20 && byte < 0x80) {
+            ++units;
+            ++at;
+            continue;
+        }
         const auto c = next_code_point(text, at);
         if (!c) {
             refuse("holds bytes that are not UTF-8 text");

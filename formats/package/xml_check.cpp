@@ -39,6 +39,14 @@ constexpr std::array<bool, 256> kPlainNameByte = [] {
     }
     return plain;
 }();
+// ASCII characters a name may start with, its colon aside.
+constexpr std::array<bool, 256> kPlainNameStartByte = [] {
+    std::array<bool, 256> start{};
+    for (unsigned c = 0; c < 0x80; ++c) {
+        start[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    return start;
+}();
 constexpr std::array<bool, 256> kPlainTextByte = plain_bytes("<&]>");
 constexpr std::array<bool, 256> kPlainDoubleQuotedByte = plain_bytes("<&\"");
 constexpr std::array<bool, 256> kPlainSingleQuotedByte = plain_bytes("<&'");
@@ -250,7 +258,9 @@ void XmlChecker::feed(std::string_view bytes)
     if (encoding_ == Encoding::Utf8) {
         for (std::size_t at = 0; at < bytes.size();) {
             if (pending_utf8_.empty()) {
-                const std::size_t plain = skip_plain(bytes.substr(at));
+                const std::size_t plain = state_ == State::Text && bytes[at] == '<'
+                                              ? take_plain_tag(bytes.substr(at))
+                                              : skip_plain(bytes.substr(at));
                 if (plain != 0) {
                     at += plain;
                     continue;
@@ -337,6 +347,144 @@ inline std::size_t XmlChecker::skip_plain(std::string_view bytes)
     }
     offset_ += run;
     return run;
+}
+
+std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
+{
+    // Most tags of most parts are a start tag of ASCII names and plain values, or the end tag of
+    // the open element. Such a tag, when the whole of it is in `bytes`, is taken at once and
+    // leaves the checker as reading it character by character would. Any other markup, and any
+    // tag with something wrong in it, is left to take() from its "<" (0 is returned), so that
+    // what is refused, and where, is decided in one place.
+    const auto byte_at = [&](std::size_t at) {
+        return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : '\0';
+    };
+    const auto skip_space = [&](std::size_t at) {
+        while (is_space(byte_at(at))) {
+            ++at;
+        }
+        return at;
+    };
+    if (nodes_ >= node_limit_) {
+        return 0;
+    }
+    if (byte_at(1) == '/') {
+        if (open_starts_.empty()) {
+            return 0;
+        }
+        const std::string_view open = std::string_view(open_names_).substr(open_starts_.back());
+        if (bytes.size() < 2 + open.size() || bytes.substr(2, open.size()) != open) {
+            return 0;
+        }
+        const std::size_t end = skip_space(2 + open.size());
+        if (byte_at(end) != '>') {
+            return 0;
+        }
+        open_markup();
+        name_.assign(open);
+        pop_element();
+        char_offset_ = offset_ + end;
+        offset_ += end + 1;
+        return end + 1;
+    }
+    if (!kPlainNameStartByte[byte_at(1)] || (open_starts_.empty() && seen_root_)) {
+        return 0;
+    }
+    // The element's name: one colon at most, with a name on either side of it.
+    std::size_t at = 2;
+    std::size_t colon = 0;
+    for (;;) {
+        const unsigned char c = byte_at(at);
+        if (kPlainNameByte[c]) {
+            ++at;
+        } else if (c == ':' && colon == 0 && kPlainNameStartByte[byte_at(at + 1)]) {
+            colon = at;
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    const std::string_view element = bytes.substr(1, at - 1);
+    if (colon != 0 && namespace_of(element.substr(0, colon - 1)) == nullptr) {
+        return 0;
+    }
+    // Unprefixed attributes other than "xmlns", each once, values without references.
+    std::array<std::string_view, 8> names;
+    std::size_t count = 0;
+    bool empty = false;
+    for (;;) {
+        const std::size_t after_space = skip_space(at);
+        const unsigned char c = byte_at(after_space);
+        if (c == '>' || (c == '/' && byte_at(after_space + 1) == '>')) {
+            empty = c == '/';
+            at = after_space + (empty ? 1 : 0);
+            break;
+        }
+        if (after_space == at || !kPlainNameStartByte[c] || count == names.size()) {
+            return 0;
+        }
+        std::size_t name_end = after_space + 1;
+        while (kPlainNameByte[byte_at(name_end)]) {
+            ++name_end;
+        }
+        const std::string_view name = bytes.substr(after_space, name_end - after_space);
+        at = skip_space(name_end);
+        if (name == "xmlns" || byte_at(at) != '=' ||
+            std::find(names.begin(), names.begin() + count, name) != names.begin() + count) {
+            return 0;
+        }
+        at = skip_space(at + 1);
+        const unsigned char quote = byte_at(at);
+        if (quote != '"' && quote != '\'') {
+            return 0;
+        }
+        const bool* plain = quote == '"' ? kPlainDoubleQuotedByte.data() : kPlainSingleQuotedByte.data();
+        ++at;
+        while (plain[byte_at(at)]) {
+            ++at;
+        }
+        if (byte_at(at) != quote) {
+            return 0;
+        }
+        ++at;
+        names[count++] = name;
+    }
+    if (count >= node_limit_ - nodes_) {
+        return 0;
+    }
+    open_markup();
+    nodes_ += count;
+    element_offset_ = offset_ + 1;
+    element_prefixed_ = colon != 0;
+    tag_attribute_count_ = 0;
+    if (count != 0) {
+        name_.assign(names[count - 1]);
+        value_is_declaration_ = false;
+        value_after_cr_ = false;
+    } else {
+        name_.assign(element);
+    }
+    seen_root_ = true;
+    open_starts_.push_back(open_names_.size());
+    open_names_ += element;
+    open_bindings_.push_back(bindings_.size());
+    if (empty) {
+        pop_element();
+    }
+    char_offset_ = offset_ + at;
+    offset_ += at + 1;
+    return at + 1;
+}
+
+// What "<" does in text, as in_text() does it.
+void XmlChecker::open_markup()
+{
+    ++nodes_;
+    in_text_run_ = false;
+    markup_offset_ = offset_;
+    declaration_allowed_ = at_start_;
+    at_start_ = false;
+    run_ = 0;
 }
 
 void XmlChecker::detect_encoding(bool at_end)

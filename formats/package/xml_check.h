@@ -61,6 +61,8 @@ private:
     std::size_t plain_run(std::string_view bytes) const;
     static std::size_t plain_text_run_from(std::string_view bytes, std::size_t run, const bool* plain);
     std::size_t skip_plain(std::string_view bytes);
+    std::size_t take_plain_tag(std::string_view bytes);
+    void open_markup();
     void detect_encoding(bool at_end);
     void decode_utf8(unsigned char byte);
     void decode_utf16(unsigned char byte);

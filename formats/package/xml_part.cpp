@@ -87,14 +87,32 @@ std::string_view local_name(std::string_view name)
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+namespace {
+
+// One pass over a name pugixml holds, where measuring it first and then looking for the colon
+// would take two: millions of cells each ask it several times.
+std::string_view local_name(const char* name)
+{
+    const char* local = name;
+    const char* at = name;
+    for (; *at != '\0'; ++at) {
+        if (*at == ':' && local == name) {
+            local = at + 1;
+        }
+    }
+    return std::string_view(local, static_cast<std::size_t>(at - local));
+}
+
+}  // namespace
+
 std::string_view local_name(const pugi::xml_node& node)
 {
-    return local_name(std::string_view(node.name()));
+    return local_name(node.name());
 }
 
 std::string_view local_name(const pugi::xml_attribute& attribute)
 {
-    return local_name(std::string_view(attribute.name()));
+    return local_name(attribute.name());
 }
 
 pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml,

@@ -1,5 +1,6 @@
 #include "formats/xlsx/shared_strings.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "formats/package/limits.h"
@@ -17,6 +18,11 @@ static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
 
 SharedStrings::SharedStrings() : texts_(std::make_shared<std::string>()) {}
 
+void SharedStrings::reserve(std::size_t bytes)
+{
+    texts_->reserve(bytes);
+}
+
 void SharedStrings::add(std::string_view text)
 {
     texts_->append(text);
@@ -29,15 +35,13 @@ std::string_view SharedStrings::operator[](std::size_t index) const
     return std::string_view(*texts_).substr(begin, ends_[index] - begin);
 }
 
-void SharedStrings::shrink_to_fit()
-{
-    texts_->shrink_to_fit();
-    ends_.shrink_to_fit();
-}
-
 SharedStrings read_shared_strings(const Package& package, std::string_view part)
 {
     SharedStrings strings;
+    // A part's text is never longer than its UTF-8 markup.
+    if (const Package::Entry* entry = package.find(part)) {
+        strings.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry->size, kMaxPartBytes)));
+    }
     parse_in_batches(package, part, "sst", 0, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node item : batch.children()) {
             if (item.type() == pugi::node_element && local_name(item) == "si") {
@@ -49,7 +53,6 @@ SharedStrings read_shared_strings(const Package& package, std::string_view part)
             }
         }
     });
-    strings.shrink_to_fit();
     return strings;
 }
 

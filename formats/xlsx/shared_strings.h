@@ -23,6 +23,9 @@ public:
     SharedStrings(SharedStrings&&) = default;
     SharedStrings& operator=(SharedStrings&&) = default;
 
+    // Room for `bytes` of text, so that the buffer is not copied as it grows. Untouched room
+    // costs address space, not memory.
+    void reserve(std::size_t bytes);
     void add(std::string_view text);
     std::size_t size() const { return ends_.size(); }
     // Valid while the table or texts() lives.
@@ -31,7 +34,6 @@ public:
     std::uint32_t offset(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
     // Every text, one after another.
     std::shared_ptr<const std::string> texts() const { return texts_; }
-    void shrink_to_fit();
 
 private:
     std::shared_ptr<std::string> texts_;

@@ -1,6 +1,7 @@
 #include "formats/xlsx/xml.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -240,8 +241,15 @@ private:
 
     std::string_view name_at(std::size_t begin, std::size_t end) const
     {
+        static constexpr std::array<bool, 256> kEndsName = [] {
+            std::array<bool, 256> ends{};
+            for (const unsigned char c : std::string_view(" \t\r\n/>")) {
+                ends[c] = true;
+            }
+            return ends;
+        }();
         std::size_t stop = begin;
-        while (stop < end && std::strchr(" \t\r\n/>", buffer_[stop]) == nullptr) {
+        while (stop < end && !kEndsName[static_cast<unsigned char>(buffer_[stop])]) {
             ++stop;
         }
         return std::string_view(buffer_).substr(begin, stop - begin);
@@ -317,7 +325,9 @@ const char* attribute_value(const pugi::xml_node& node, std::string_view name)
 {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        if (name == attribute.name()) {
+        // Compared without measuring the attribute's name first.
+        const char* candidate = attribute.name();
+        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0') {
             return attribute.value();
         }
     }

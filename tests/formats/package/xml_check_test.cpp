@@ -10,38 +10,45 @@
 namespace quorvane {
 namespace {
 
+// The message of the failure a checker with `node_limit` gives checking `xml`, fed whole or
+// one byte at a time; "" when it passes.
+std::string failure_fed(std::string_view xml, bool bytewise,
+                        std::size_t node_limit = static_cast<std::size_t>(-1))
+{
+    XmlChecker checker("f.docx", "p.xml", node_limit);
+    try {
+        if (bytewise) {
+            for (const char byte : xml) {
+                checker.feed(std::string_view(&byte, 1));
+            }
+        } else {
+            checker.feed(xml);
+        }
+        checker.finish();
+    } catch (const DamagedPackageError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 // The message of the failure checking `xml` gives, fed whole, one byte at a time, or in
 // chunks of three bytes to a checker on its own thread; "" when it passes. All ways must agree.
 std::string failure_of(std::string_view xml)
 {
-    enum Way { kWhole, kBytewise, kBeside };
-    std::string messages[3];
-    for (const Way way : {kWhole, kBytewise, kBeside}) {
-        try {
-            if (way == kBeside) {
-                XmlCheckBeside checker("f.docx", "p.xml");
-                for (std::size_t at = 0; at < xml.size(); at += 3) {
-                    checker.feed(xml.substr(at, 3));
-                }
-                checker.finish();
-                continue;
-            }
-            XmlChecker checker("f.docx", "p.xml");
-            if (way == kBytewise) {
-                for (const char byte : xml) {
-                    checker.feed(std::string_view(&byte, 1));
-                }
-            } else {
-                checker.feed(xml);
-            }
-            checker.finish();
-        } catch (const DamagedPackageError& error) {
-            messages[way] = error.what();
+    const std::string whole = failure_fed(xml, false);
+    std::string beside;
+    try {
+        XmlCheckBeside checker("f.docx", "p.xml");
+        for (std::size_t at = 0; at < xml.size(); at += 3) {
+            checker.feed(xml.substr(at, 3));
         }
+        checker.finish();
+    } catch (const DamagedPackageError& error) {
+        beside = error.what();
     }
-    EXPECT_EQ(messages[kWhole], messages[kBytewise]) << xml;
-    EXPECT_EQ(messages[kWhole], messages[kBeside]) << xml;
-    return messages[kWhole];
+    EXPECT_EQ(whole, failure_fed(xml, true)) << xml;
+    EXPECT_EQ(whole, beside) << xml;
+    return whole;
 }
 
 // A reader beside the checker that fails learns whether the checker failed first, in what was
@@ -102,8 +109,25 @@ TEST(XmlCheck, WellFormedPartsPass)
              std::string("<a xmlns:p='u' xmlns:q='v' p:x='1' q:x='2' x='3'/>"),
              std::string("<a xmlnsx='u' xmlns:xmlfoo='v' xmlns:Xml='w'><?pi x:y?></a>"),
              utf16,
+             // Tags read whole where they can (past a part's first four bytes): spaced out,
+             // prefixed, many attributes, end names that only begin like the open one's.
+             std::string("<root><a  b = '1'\n\tc=\"2\"\r\n/></root>"),
+             std::string("<p:a xmlns:p='u'><p:b x='1' y=\"2\"></p:b  ><p:c/><a.b-c_d9/></p:a>"),
+             std::string("<root><a a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' a9='9' a10='10'/></root>"),
+             std::string("<root><ab><a></a></ab></root>"),
          }) {
         EXPECT_EQ(failure_of(xml), "") << xml;
+    }
+}
+
+// The node limit stops the check at the same tag, attribute or text however the part comes.
+TEST(XmlCheck, NodeLimitFailsAtTheSameOffsetFedWholeOrBytewise)
+{
+    const std::string_view xml = "<a b='1' c='2'><d/>text<e f='3'></e></a>";
+    for (std::size_t limit = 1; limit <= 8; ++limit) {
+        const std::string whole = failure_fed(xml, false, limit);
+        EXPECT_NE(whole.find("more than"), std::string::npos) << limit;
+        EXPECT_EQ(whole, failure_fed(xml, true, limit)) << limit;
     }
 }
 
@@ -160,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                "a document type declaration, which package parts may not hold, at offset 21"},
         Breach{"unknown_declaration", "<!ELEMENT a ANY><a/>",
                "\"<!\" that opens neither a comment nor a CDATA section at offset 2"},
+        Breach{"end_name_longer_than_the_open_one", "<root><a></ab></root>", "end tag </ab> where </a> belongs at offset 9"},
+        Breach{"end_name_shorter_than_the_open_one", "<root><ab></a></root>", "end tag </a> where </ab> belongs at offset 10"},
+        Breach{"two_names_in_an_end_tag", "<root></root b>", "an unexpected character in an end tag at offset 13"},
+        Breach{"end_tag_outside_the_root", "<root/></root>", "end tag </root> without a start tag at offset 13"},
+        Breach{"slash_apart_from_its_bracket", "<root><a/ ></root>", "\"/\" not followed by \">\" in a tag at offset 9"},
+        Breach{"attribute_without_value", "<root><a b c='1'/></root>", "attribute \"b\" without a value at offset 11"},
+        Breach{"inner_attribute_given_twice", "<root><a b='1' b='2'/></root>", "attribute \"b\" given twice at offset 15"},
+        Breach{"control_character_in_a_value", "<root><a b='\x01'/></root>",
+               "character U+0001, which XML does not allow, at offset 12"},
+        Breach{"ninth_attribute_given_twice",
+               "<root><a a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' a1='9'/></root>",
+               "attribute \"a1\" given twice at offset 65"},
+        Breach{"inner_attributes_run_together", "<root><a b='1'c='2'/></root>",
+               "attributes not separated by white space at offset 14"},
+        Breach{"inner_second_root", "<root/><a></a>", "a second root element at offset 8"},
+        Breach{"inner_unbound_prefix", "<root><p:a x='1'/></root>", "the undeclared prefix \"p\" at offset 7"},
         Breach{"mismatched_end_tag", "<a><b></a></b>", "end tag </a> where </b> belongs at offset 6"},
         Breach{"unclosed_element", "<a><b/>", "the part ends inside <a> at offset 7"},
         Breach{"unclosed_tag", "<a><b", "the part ends inside markup at offset 5"},

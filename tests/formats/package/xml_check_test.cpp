@@ -1,8 +1,8 @@
 #include "formats/package/xml_check.h"
-#include "formats/package/xml_check_beside.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "formats/errors.h"
@@ -10,19 +10,16 @@
 namespace quorvane {
 namespace {
 
-// The message of the failure a checker with `node_limit` gives checking `xml`, fed whole or
-// one byte at a time; "" when it passes.
-std::string failure_fed(std::string_view xml, bool bytewise,
+// The message of the failure a checker with `node_limit` gives checking `xml` fed in chunks
+// of `chunk` bytes (0: whole); "" when it passes.
+std::string failure_fed(std::string_view xml, std::size_t chunk,
                         std::size_t node_limit = static_cast<std::size_t>(-1))
 {
     XmlChecker checker("f.docx", "p.xml", node_limit);
     try {
-        if (bytewise) {
-            for (const char byte : xml) {
-                checker.feed(std::string_view(&byte, 1));
-            }
-        } else {
-            checker.feed(xml);
+        const std::size_t step = chunk == 0 ? std::max<std::size_t>(xml.size(), 1) : chunk;
+        for (std::size_t at = 0; at < xml.size(); at += step) {
+            checker.feed(xml.substr(at, step));
         }
         checker.finish();
     } catch (const DamagedPackageError& error) {
@@ -32,56 +29,13 @@ std::string failure_fed(std::string_view xml, bool bytewise,
 }
 
 // The message of the failure checking `xml` gives, fed whole, one byte at a time, or in
-// chunks of three bytes to a checker on its own thread; "" when it passes. All ways must agree.
+// chunks of three bytes; "" when it passes. All ways must agree.
 std::string failure_of(std::string_view xml)
 {
-    const std::string whole = failure_fed(xml, false);
-    std::string beside;
-    try {
-        XmlCheckBeside checker("f.docx", "p.xml");
-        for (std::size_t at = 0; at < xml.size(); at += 3) {
-            checker.feed(xml.substr(at, 3));
-        }
-        checker.finish();
-    } catch (const DamagedPackageError& error) {
-        beside = error.what();
-    }
-    EXPECT_EQ(whole, failure_fed(xml, true)) << xml;
-    EXPECT_EQ(whole, beside) << xml;
+    const std::string whole = failure_fed(xml, 0);
+    EXPECT_EQ(whole, failure_fed(xml, 1)) << xml;
+    EXPECT_EQ(whole, failure_fed(xml, 3)) << xml;
     return whole;
-}
-
-// A reader beside the checker that fails learns whether the checker failed first, in what was
-// handed over until then; feeding after the checker failed throws its failure.
-TEST(XmlCheckBeside, TheCheckersFailureComesFirst)
-{
-    {
-        XmlCheckBeside checker("f.xlsx", "p.xml");
-        checker.feed("<a><b>");
-        EXPECT_NO_THROW(checker.throw_failure_so_far());
-    }
-    XmlCheckBeside checker("f.xlsx", "p.xml");
-    checker.feed("<a><b></a>");
-    checker.feed("<c/>");
-    try {
-        checker.throw_failure_so_far();
-        ADD_FAILURE() << "no failure";
-    } catch (const DamagedPackageError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "f.xlsx: part p.xml: not well-formed XML (end tag </a> where </b> belongs at offset 6)");
-    }
-    EXPECT_THROW(checker.feed("<d/>"), DamagedPackageError);
-    EXPECT_THROW(checker.finish(), DamagedPackageError);
-}
-
-TEST(XmlCheckBeside, EndsWithChunksWaiting)
-{
-    XmlCheckBeside checker("f.xlsx", "p.xml");
-    checker.feed("<a>");
-    for (int chunk = 0; chunk < 100; ++chunk) {
-        checker.feed(std::string(70000, 'x'));
-    }
-    // Destroyed unfinished, as when the reader fails: the test ends.
 }
 
 TEST(XmlCheck, WellFormedPartsPass)
@@ -125,9 +79,9 @@ TEST(XmlCheck, NodeLimitFailsAtTheSameOffsetFedWholeOrBytewise)
 {
     const std::string_view xml = "<a b='1' c='2'><d/>text<e f='3'></e></a>";
     for (std::size_t limit = 1; limit <= 8; ++limit) {
-        const std::string whole = failure_fed(xml, false, limit);
+        const std::string whole = failure_fed(xml, 0, limit);
         EXPECT_NE(whole.find("more than"), std::string::npos) << limit;
-        EXPECT_EQ(whole, failure_fed(xml, true, limit)) << limit;
+        EXPECT_EQ(whole, failure_fed(xml, 1, limit)) << limit;
     }
 }
 

@@ -1,0 +1,103 @@
+#include "formats/xlsx/batches_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/errors.h"
+#include "formats/package/package.h"
+#include "tests/support/zip_fixture.h"
+
+namespace quorvane::xlsx {
+namespace {
+
+Package package_holding(const std::string& part)
+{
+    return Package::from_bytes(testing::make_zip({{"p.xml", part}}), "t.xlsx", "an .xlsx workbook");
+}
+
+// Rows enough for several batches, each row numbered.
+std::string rows(int count)
+{
+    std::string text;
+    for (int row = 1; row <= count; ++row) {
+        text += "<row r=\"" + std::to_string(row) + "\"><c><v>" + std::string(40, 'x') + "</v></c></row>";
+    }
+    return text;
+}
+
+// The batches come in order, whole rows each, and join to the container's content; what is
+// left is the part without it, with the place the content stood.
+TEST(BatchesAhead, BatchesJoinToTheContentAndTheRestIsOutside)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<root><head a=\"1\"/><data>";
+    const std::string content = rows(20000);
+    const std::string tail = "</data><tail/></root>";
+    const Package package = package_holding(head + content + tail);
+
+    BatchesAhead batches(package, "p.xml", "data", 1);
+    std::string joined;
+    int count = 0;
+    while (auto batch = batches.next()) {
+        EXPECT_EQ(batch->offset, head.size() + joined.size());
+        EXPECT_TRUE(batch->text.ends_with("</row>"));
+        joined += batch->text;
+        ++count;
+        batches.give_back(std::move(batch->text));
+    }
+    EXPECT_EQ(joined, content);
+    EXPECT_GT(count, 3);
+    const OutsideText outside = batches.outside();
+    EXPECT_EQ(outside.text, head + tail);
+    EXPECT_EQ(outside.content_begin, head.size());
+    EXPECT_EQ(outside.content_end, head.size() + content.size());
+}
+
+// A breach far into the part comes after the batches before it, and no batch holds text from
+// it on: the caller never parses what the check refuses.
+TEST(BatchesAhead, AFailureOfTheCheckComesInItsPlace)
+{
+    const std::string head = "<root><data>";
+    const std::string part = head + rows(20000) + "</data></root>";
+    std::vector<std::size_t> batch_ends;
+    {
+        const Package package = package_holding(part);
+        BatchesAhead batches(package, "p.xml", "data", 1);
+        while (auto batch = batches.next()) {
+            batch_ends.push_back(batch->offset + batch->text.size());
+        }
+    }
+    ASSERT_GE(batch_ends.size(), 3u);
+    // The second batch's last row, broken without moving a byte: the batches are cut alike.
+    std::string broken = part;
+    const std::size_t breach = batch_ends[1] - std::string_view("</v></c></row>").size() - 6;
+    broken.replace(breach, 6, "&nbsp;");
+
+    const Package package = package_holding(broken);
+    BatchesAhead batches(package, "p.xml", "data", 1);
+    std::vector<std::size_t> ends;
+    try {
+        while (auto batch = batches.next()) {
+            ends.push_back(batch->offset + batch->text.size());
+        }
+        ADD_FAILURE() << "no failure";
+    } catch (const DamagedPackageError& error) {
+        EXPECT_EQ(std::string(error.what()), "t.xlsx: part p.xml: not well-formed XML (the undefined entity "
+                                             "&nbsp; at offset " + std::to_string(breach) + ")");
+    }
+    EXPECT_EQ(ends, std::vector<std::size_t>{batch_ends[0]});
+}
+
+// A caller that leaves after the first batch, as one that failed does, ends the reading.
+TEST(BatchesAhead, EndsWhenTheCallerLeavesEarly)
+{
+    const Package package = package_holding("<root><data>" + rows(100000) + "</data></root>");
+    BatchesAhead batches(package, "p.xml", "data", 1);
+    const auto first = batches.next();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->text.starts_with("<row r=\"1\">"));
+}
+
+}  // namespace
+}  // namespace quorvane::xlsx

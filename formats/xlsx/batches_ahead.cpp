@@ -24,8 +24,8 @@ struct Stopped {};
 
 // Reads a part as it streams in, as a flat sequence of tags: just enough to find element
 // boundaries, so that the content of one container element can go out in batches of whole
-// children while everything else is kept to be parsed as one small document. The parser
-// checks everything else when the pieces are parsed. Offsets count from the part's start.
+// children while everything else is kept to be parsed as one small document. It only ever
+// reads text the check has passed. Offsets count from the part's start.
 class BatchCutter {
 public:
     BatchCutter(const Package& package, std::string_view part, std::string_view container,
@@ -262,7 +262,6 @@ private:
     std::size_t content_begin_ = std::string::npos;
     std::size_t content_end_ = std::string::npos;
 };
-
 
 }  // namespace
 

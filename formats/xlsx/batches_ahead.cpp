@@ -125,7 +125,7 @@ private:
         drop_front(end);
     }
 
-    // Moves [0, end) of the buffer to what is checked as one document at the end.
+    // Moves [0, end) of the buffer to what is parsed as one document at the end.
     void keep_outside(std::size_t end)
     {
         outer_.append(buffer_, 0, end);

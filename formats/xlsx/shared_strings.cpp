@@ -42,6 +42,7 @@ SharedStrings read_shared_strings(const Package& package, std::string_view part)
     if (const Package::Entry* entry = package.find(part)) {
         strings.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entry->size, kMaxPartBytes)));
     }
+    std::string text;
     parse_in_batches(package, part, "sst", 0, [&](const pugi::xml_node& batch) {
         for (const pugi::xml_node item : batch.children()) {
             if (item.type() == pugi::node_element && local_name(item) == "si") {
@@ -49,7 +50,9 @@ SharedStrings read_shared_strings(const Package& package, std::string_view part)
                     package.fail(part, "more than " + std::to_string(kMaxSharedStrings) +
                                            " shared strings");
                 }
-                strings.add(string_item_text(item));
+                text.clear();
+                string_item_text(item, text);
+                strings.add(text);
             }
         }
     });

@@ -35,13 +35,13 @@ std::optional<char32_t> escape_at(std::string_view text, std::size_t at)
 
 }  // namespace
 
-std::string decode_string_escapes(std::string_view text)
+void decode_string_escapes(std::string_view text, std::string& out)
 {
     if (text.find("_x") == std::string_view::npos) {
-        return std::string(text);
+        out.append(text);
+        return;
     }
-    std::string out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto unit = escape_at(text, at);
         if (!unit) {
@@ -59,7 +59,6 @@ std::string decode_string_escapes(std::string_view text)
         }
         append_utf8(out, c);
     }
-    return out;
 }
 
 }  // namespace quorvane::xlsx

@@ -70,7 +70,9 @@ private:
         const char* type_attribute = attribute_value(cell, "t");
         const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
         if (type == "inlineStr") {
-            give_text(position, string_item_text(child_named(cell, "is")));
+            inline_text_.clear();
+            string_item_text(child_named(cell, "is"), inline_text_);
+            give_text(position, inline_text_);
             return;
         }
         const pugi::xml_node value_node = child_named(cell, "v");
@@ -153,6 +155,8 @@ private:
     std::string_view part_;
     const SharedStrings& shared_strings_;
     const SheetCellSink& take_;
+    // The text of the inline string being read, its buffer reused from cell to cell.
+    std::string inline_text_;
     std::uint32_t row_ = 0;
     std::uint32_t next_row_ = 0;
     std::uint32_t next_column_ = 0;

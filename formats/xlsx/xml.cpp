@@ -97,18 +97,31 @@ std::string text_of(const pugi::xml_node& element)
     return text;
 }
 
-std::string string_item_text(const pugi::xml_node& item)
+namespace {
+
+// Escapes are decoded in an element's whole text; most elements hold one piece, read where it
+// stands.
+void append_decoded_text_of(const pugi::xml_node& element, std::string& text)
 {
-    std::string text;
+    if (!element.first_child()) {
+        decode_string_escapes(element.value(), text);
+    } else {
+        decode_string_escapes(text_of(element), text);
+    }
+}
+
+}  // namespace
+
+void string_item_text(const pugi::xml_node& item, std::string& text)
+{
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
         const std::string_view name = local_name(child);
         if (name == "t") {
-            text += decode_string_escapes(text_of(child));
+            append_decoded_text_of(child, text);
         } else if (name == "r") {
-            text += decode_string_escapes(text_of(child_named(child, "t")));
+            append_decoded_text_of(child_named(child, "t"), text);
         }
     }
-    return text;
 }
 
 }  // namespace quorvane::xlsx

@@ -41,9 +41,9 @@ const char* attribute_value(const pugi::xml_node& node, std::string_view name);
 // not looked into).
 std::string text_of(const pugi::xml_node& element);
 
-// The text of a string item (a shared string <si> or an inline string <is>): its plain <t>,
-// or the <t> of each rich-text run <r> joined, escapes decoded (decode_string_escapes).
-// Phonetic guides (<rPh>) are not text.
-std::string string_item_text(const pugi::xml_node& item);
+// Appends to `text` the text of a string item (a shared string <si> or an inline string <is>):
+// its plain <t>, or the <t> of each rich-text run <r> joined, escapes decoded
+// (decode_string_escapes). Phonetic guides (<rPh>) are not text.
+void string_item_text(const pugi::xml_node& item, std::string& text);
 
 }  // namespace quorvane::xlsx

@@ -23,7 +23,9 @@ class StringEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(StringEscapes, DecodeAsTheSpreadsheetReadsThem)
 {
-    EXPECT_EQ(decode_string_escapes(GetParam().stored), GetParam().text);
+    std::string text = "kept ";
+    decode_string_escapes(GetParam().stored, text);
+    EXPECT_EQ(text, "kept " + GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -380,7 +380,9 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
         if (byte_at(end) != '>') {
             return 0;
         }
+        char_offset_ = offset_;
         open_markup();
+        at_start_ = false;
         name_.assign(open);
         pop_element();
         char_offset_ = offset_ + end;
@@ -452,7 +454,9 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     if (count >= node_limit_ - nodes_) {
         return 0;
     }
+    char_offset_ = offset_;
     open_markup();
+    at_start_ = false;
     nodes_ += count;
     element_offset_ = offset_ + 1;
     element_prefixed_ = colon != 0;
@@ -464,10 +468,7 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     } else {
         name_.assign(element);
     }
-    seen_root_ = true;
-    open_starts_.push_back(open_names_.size());
-    open_names_ += element;
-    open_bindings_.push_back(bindings_.size());
+    push_element(element);
     if (empty) {
         pop_element();
     }
@@ -476,15 +477,22 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     return at + 1;
 }
 
-// What "<" does in text, as in_text() does it.
+// What "<" at char_offset_ does in text: a node, the end of a text run, where markup begins.
 void XmlChecker::open_markup()
 {
-    ++nodes_;
+    count_node();
     in_text_run_ = false;
-    markup_offset_ = offset_;
+    markup_offset_ = char_offset_;
     declaration_allowed_ = at_start_;
-    at_start_ = false;
     run_ = 0;
+}
+
+void XmlChecker::push_element(std::string_view name)
+{
+    seen_root_ = true;
+    open_starts_.push_back(open_names_.size());
+    open_names_ += name;
+    open_bindings_.push_back(bindings_.size());
 }
 
 void XmlChecker::detect_encoding(bool at_end)
@@ -616,12 +624,8 @@ void XmlChecker::take(char32_t c)
 void XmlChecker::in_text(char32_t c)
 {
     if (c == '<') {
-        count_node();
-        in_text_run_ = false;
+        open_markup();
         state_ = State::TagOpen;
-        markup_offset_ = char_offset_;
-        declaration_allowed_ = at_start_;
-        run_ = 0;
         return;
     }
     if (!in_text_run_) {
@@ -678,10 +682,7 @@ void XmlChecker::in_start_tag(char32_t c)
         }
         check_qualified_name(element_offset_);
         element_prefixed_ = name_colons_ > 0;
-        seen_root_ = true;
-        open_starts_.push_back(open_names_.size());
-        open_names_ += name_;
-        open_bindings_.push_back(bindings_.size());
+        push_element(name_);
         state_ = State::InStartTag;
         in_start_tag(c);
         return;

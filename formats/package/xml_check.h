@@ -83,6 +83,7 @@ private:
     void check_declaration(std::string_view prefix, std::string_view uri, std::size_t offset) const;
     const std::string* namespace_of(std::string_view prefix) const;
     void check_expanded_names() const;
+    void push_element(std::string_view name);
     void close_element(std::string_view name);
     void pop_element();
     void end_pi();

@@ -388,9 +388,10 @@ void RereadFile::let_go()
 
 #ifdef _WIN32
 // A file kept open would stop the user from replacing or removing it during the run.
-std::string RereadFile::read()
+const std::string& RereadFile::read()
 {
-    return read_file(path_);
+    bytes_ = read_file(path_);
+    return bytes_;
 }
 #else
 namespace {
@@ -408,7 +409,7 @@ Status status_of(const struct stat& status)
 
 }  // namespace
 
-std::string RereadFile::read()
+const std::string& RereadFile::read()
 {
     struct stat now;
     if (descriptor_ < 0 || ::stat(native_.c_str(), &now) != 0 || status_of<Status>(now) != status_) {
@@ -420,15 +421,14 @@ std::string RereadFile::read()
         status_ = status_of<Status>(now);
         descriptor_ = file.release();
     }
-    std::string bytes;
     const int failure = naming_file_when_memory_runs_out(path_, "read", [&] {
-        bytes.resize(static_cast<std::size_t>(now.st_size) + 1);
-        return read_all(descriptor_, bytes);
+        bytes_.resize(static_cast<std::size_t>(now.st_size) + 1);
+        return read_all(descriptor_, bytes_);
     });
     if (failure != 0) {
         throw FileAccessError(path_ + ": cannot be read (" + system_reason(failure) + ")");
     }
-    return bytes;
+    return bytes_;
 }
 #endif
 

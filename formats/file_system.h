@@ -42,13 +42,15 @@ public:
     RereadFile(const RereadFile&) = delete;
     RereadFile& operator=(const RereadFile&) = delete;
 
-    std::string read();
+    // The file's content, valid until the next read: one buffer serves every read.
+    const std::string& read();
 
 private:
     // Closes the file kept open, if any.
     void let_go();
 
     std::string path_;
+    std::string bytes_;
     std::filesystem::path native_;
     int descriptor_ = -1;
     // The status the kept file had when it was opened; what the path must still show.

@@ -57,8 +57,8 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         const std::string output_path = new_word(word_path, name_value);
         sinks.paths(output_path);
 
-        const std::string template_bytes =
-            naming_file_when_memory_runs_out(word_path, "read", [&] { return word_file.read(); });
+        const std::string& template_bytes = naming_file_when_memory_runs_out(
+            word_path, "read", [&]() -> const std::string& { return word_file.read(); });
         const FilledRecord filled = filling.take(done - 1, template_bytes);
         if (sinks.trace_lines) {
             sinks.trace_lines(filled.trace_text);

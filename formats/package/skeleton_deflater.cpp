@@ -138,6 +138,19 @@ public:
         }
     }
 
+    // Bits [begin, end) of `written`, which a BitWriter wrote and which holds four bytes more
+    // after them.
+    void put_written(std::string_view written, std::size_t begin, std::size_t end)
+    {
+        for (; end - begin >= 32; begin += 32) {
+            put(bits_at(written, begin), 32);
+        }
+        if (end > begin) {
+            const auto count = static_cast<unsigned>(end - begin);
+            put(bits_at(written, begin) & ((1u << count) - 1), count);
+        }
+    }
+
     void finish()
     {
         out_.append(buffer_, buffered_);
@@ -148,6 +161,16 @@ public:
     }
 
 private:
+    // The 32 bits of `written` from bit `at` on.
+    static std::uint32_t bits_at(std::string_view written, std::size_t at)
+    {
+        std::uint64_t word = 0;
+        for (std::size_t byte = 0; byte < 5; ++byte) {
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(written[at / 8 + byte])) << (8 * byte);
+        }
+        return static_cast<std::uint32_t>(word >> (at % 8));
+    }
+
     std::string& out_;
     char buffer_[4096];
     std::size_t buffered_ = 0;
@@ -575,7 +598,18 @@ struct Stretch {
     std::string_view bytes;
     std::size_t piece;
     bool kept_piece;
+    // Of bytes put in: a hash of them all, by which the same value put in before is found.
+    std::uint32_t value_hash;
 };
+
+std::uint32_t value_hash_of(std::string_view bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
 
 // A place in a text: byte `at` of stretch `stretch`; past the end of the text, the stretch
 // after the last.
@@ -592,7 +626,7 @@ public:
     void add(std::string_view bytes, std::size_t piece, bool kept_piece)
     {
         if (!bytes.empty()) {
-            stretches_.push_back({size_, bytes, piece, kept_piece});
+            stretches_.push_back({size_, bytes, piece, kept_piece, kept_piece ? 0 : value_hash_of(bytes)});
             size_ += bytes.size();
         }
     }
@@ -687,10 +721,11 @@ private:
 // time.
 class InsertedBytes {
 public:
-    InsertedBytes(const Text& text, std::size_t total)
+    // `total` bytes put in, in at most `most_values` stretches.
+    InsertedBytes(const Text& text, std::size_t total, std::size_t most_values)
         : text_(text),
           latest_(std::bit_ceil(std::max<std::size_t>(total, 64)), kNone),
-          latest_value_(latest_.size(), kNone)
+          latest_value_(std::bit_ceil(std::max<std::size_t>(most_values, 64)), kNone)
     {
         places_.reserve(total);
     }
@@ -701,7 +736,7 @@ public:
     void find_value(std::size_t stretch, Meet&& meet) const
     {
         const Stretch& value = text_.stretch(stretch);
-        for (std::uint32_t latest = latest_value_[value_slot(value.bytes)]; latest != kNone;
+        for (std::uint32_t latest = latest_value_[value_slot(value)]; latest != kNone;
              latest = values_[latest].previous) {
             const Stretch& earlier = text_.stretch(values_[latest].stretch);
             if (value.text_at - earlier.text_at > kWindow) {
@@ -715,7 +750,7 @@ public:
 
     void remember_value(std::size_t stretch)
     {
-        std::uint32_t& latest = latest_value_[value_slot(text_.stretch(stretch).bytes)];
+        std::uint32_t& latest = latest_value_[value_slot(text_.stretch(stretch))];
         values_.push_back({static_cast<std::uint32_t>(stretch), latest});
         latest = static_cast<std::uint32_t>(values_.size() - 1);
     }
@@ -777,14 +812,7 @@ private:
         return (first * 2654435761u) >> (32 - std::bit_width(latest_.size() - 1));
     }
 
-    std::size_t value_slot(std::string_view bytes) const
-    {
-        std::uint32_t hash = 2166136261u;
-        for (const char c : bytes) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        }
-        return hash & (latest_value_.size() - 1);
-    }
+    std::size_t value_slot(const Stretch& value) const { return value.value_hash & (latest_value_.size() - 1); }
 
     const Text& text_;
     std::vector<std::uint32_t> latest_;
@@ -813,6 +841,25 @@ SkeletonDeflater::SkeletonDeflater(std::string skeleton, std::vector<Piece> piec
         throw std::invalid_argument("the pieces do not make up the skeleton");
     }
     choose_tokens();
+}
+
+template <typename Bits>
+void SkeletonDeflater::put_literals(Bits& out, std::string_view bytes) const
+{
+    for (const char c : bytes) {
+        const Code& code = literal_codes_[static_cast<unsigned char>(c)];
+        out.put(code.bits, code.length);
+    }
+}
+
+template <typename Bits>
+void SkeletonDeflater::put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const
+{
+    const Code& length_code = length_codes_[length];
+    out.put(length_code.bits, length_code.length);
+    const Symbol symbol = distance_symbol(distance);
+    const Code& code = distance_codes_[symbol.symbol];
+    out.put(code.bits | symbol.extra << code.length, code.length + symbol.extra_count);
 }
 
 void SkeletonDeflater::choose_tokens()
@@ -854,6 +901,58 @@ void SkeletonDeflater::choose_tokens()
         first_token_.push_back(token);
     }
     use_code(best_code_lengths);
+    write_fixed_runs();
+}
+
+void SkeletonDeflater::write_fixed_runs()
+{
+    // Counts the bits it is given, as a BitWriter writes them.
+    struct CountingWriter {
+        BitWriter& writer;
+        std::size_t count = 0;
+        void put(std::uint32_t bits, unsigned length)
+        {
+            writer.put(bits, length);
+            count += length;
+        }
+    };
+    BitWriter writer(fixed_bits_, skeleton_.size() / 8);
+    CountingWriter out{writer};
+    fixed_bit_at_.resize(tokens_.size() + 1);
+    fixed_run_end_.resize(tokens_.size());
+    std::size_t piece = 0;
+    for (std::size_t token = 0; token < tokens_.size(); ++token) {
+        const Token& t = tokens_[token];
+        while (piece_end(piece) <= t.begin) {
+            ++piece;
+        }
+        fixed_bit_at_[token] = out.count;
+        const bool fixed = t.begin + t.length <= piece_end(piece) &&
+                           (t.source == kNoSource || t.source >= piece_begin_[piece]);
+        if (!fixed) {
+            continue;
+        }
+        if (t.source == kNoSource) {
+            put_literals(out, std::string_view(skeleton_).substr(t.begin, t.length));
+        } else {
+            put_match(out, t.length, t.begin - t.source);
+        }
+    }
+    fixed_bit_at_[tokens_.size()] = out.count;
+    writer.finish();
+    fixed_bits_.append(4, '\0');
+    // A run ends at the first token that is not fixed or begins in another piece.
+    for (std::size_t token = tokens_.size(); token-- > 0;) {
+        const bool fixed = fixed_bit_at_[token + 1] > fixed_bit_at_[token];
+        const bool runs_on = token + 1 < tokens_.size() && fixed_run_end_[token + 1] > token + 1 &&
+                             piece_of(tokens_[token + 1].begin) == piece_of(tokens_[token].begin);
+        fixed_run_end_[token] = !fixed ? token : runs_on ? fixed_run_end_[token + 1] : token + 1;
+    }
+}
+
+std::size_t SkeletonDeflater::piece_end(std::size_t piece) const
+{
+    return piece_begin_[piece] + pieces_[piece].size;
 }
 
 std::size_t SkeletonDeflater::piece_of(std::size_t at) const
@@ -897,7 +996,7 @@ public:
           piece_stretch_(texts.size(), kNone),
           kept_until_(texts.size()),
           writer_(deflated.bytes, deflater.skeleton_.size() / 8 + inserted + 64),
-          inserted_(text_, inserted)
+          inserted_(text_, inserted, 2 * texts.size())
     {
         const std::string_view skeleton(deflater.skeleton_);
         for (std::size_t piece = 0; piece < texts.size(); ++piece) {
@@ -942,10 +1041,7 @@ private:
         std::size_t from;
     };
 
-    std::size_t piece_end(std::size_t piece) const
-    {
-        return deflater_.piece_begin_[piece] + deflater_.pieces_[piece].size;
-    }
+    std::size_t piece_end(std::size_t piece) const { return deflater_.piece_end(piece); }
 
     // The longest repeat that may start at text place `to`.
     std::size_t longest_at(std::size_t to) const { return std::min<std::size_t>(kMaxMatch, text_.size() - to); }
@@ -971,6 +1067,15 @@ private:
             const std::size_t at = begin + (written_ - kept.text_at);
             while (deflater_.tokens_[token].begin + deflater_.tokens_[token].length <= at) {
                 ++token;
+            }
+            if (const std::size_t run_end = deflater_.fixed_run_end_[token];
+                run_end > token && deflater_.tokens_[token].begin == at) {
+                writer_.put_written(deflater_.fixed_bits_, deflater_.fixed_bit_at_[token],
+                                    deflater_.fixed_bit_at_[run_end]);
+                const Token& last = deflater_.tokens_[run_end - 1];
+                written_ = kept.text_at + (last.begin + last.length - begin);
+                token = run_end;
+                continue;
             }
             write_token(deflater_.tokens_[token], {stretch, written_ - kept.text_at});
         }
@@ -1125,22 +1230,9 @@ private:
         return match_bits < literal_bits;
     }
 
-    void write_literals(std::string_view bytes)
-    {
-        for (const char c : bytes) {
-            const Code& code = deflater_.literal_codes_[static_cast<unsigned char>(c)];
-            writer_.put(code.bits, code.length);
-        }
-    }
+    void write_literals(std::string_view bytes) { deflater_.put_literals(writer_, bytes); }
 
-    void write_match(std::uint32_t length, std::uint32_t distance)
-    {
-        const Code& length_code = deflater_.length_codes_[length];
-        writer_.put(length_code.bits, length_code.length);
-        const Symbol symbol = distance_symbol(distance);
-        const Code& code = deflater_.distance_codes_[symbol.symbol];
-        writer_.put(code.bits | symbol.extra << code.length, code.length + symbol.extra_count);
-    }
+    void write_match(std::uint32_t length, std::uint32_t distance) { deflater_.put_match(writer_, length, distance); }
 
     const SkeletonDeflater& deflater_;
     const std::vector<PieceText>& texts_;

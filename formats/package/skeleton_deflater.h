@@ -77,7 +77,14 @@ private:
     class TextWriter;
 
     void choose_tokens();
+    void write_fixed_runs();
     std::size_t piece_of(std::size_t at) const;
+    std::size_t piece_end(std::size_t piece) const;
+    // Write symbols through `out`, which has put(bits, count).
+    template <typename Bits>
+    void put_literals(Bits& out, std::string_view bytes) const;
+    template <typename Bits>
+    void put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const;
     // `code_lengths`: those of the literal/length symbols 0 to 285, then of the distance codes.
     void use_code(const std::vector<std::uint8_t>& code_lengths);
 
@@ -88,6 +95,14 @@ private:
     // (or after it).
     std::vector<Token> tokens_;
     std::vector<std::size_t> first_token_;
+    // A token inside one piece that is written out or repeats bytes of its own piece is
+    // written alike by every text that keeps the piece: such fixed tokens are written once,
+    // in order, into fixed_bits_, where token i's bits begin at fixed_bit_at_[i] (one entry
+    // more marks the end). fixed_run_end_[i] is the first token after the fixed ones of i's
+    // piece that follow on from i, or i itself when i is not fixed.
+    std::string fixed_bits_;
+    std::vector<std::size_t> fixed_bit_at_;
+    std::vector<std::size_t> fixed_run_end_;
 
     // The block's codes: of each byte and the end of the block (256), of each match length
     // (3 to 258) and of each distance code.

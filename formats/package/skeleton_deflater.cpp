@@ -10,6 +10,10 @@
 #include <limits>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quorvane {
 namespace {
 
@@ -382,6 +386,17 @@ struct Repeats {
 
 std::uint32_t extended_match(const char* a, const char* b, std::uint32_t length, std::uint32_t limit)
 {
+#ifdef __SSE2__
+    // Repeats in markup run long: 16 bytes at a compare where every x86-64 processor can.
+    for (; length + 16 <= limit; length += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + length));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + length));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xFFFF) {
+            return length + static_cast<std::uint32_t>(std::countr_one(same));
+        }
+    }
+#endif
     for (; length + 8 <= limit; length += 8) {
         std::uint64_t x;
         std::uint64_t y;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -247,9 +247,11 @@ std::filesystem::path temporary_in(const std::filesystem::path& folder)
 {
     static std::atomic<unsigned long long> counter{0};
     char name[48];
-    const auto written = std::snprintf(name, sizeof name, "%s%lx-%llx", kTemporaryPrefix.data(),
-                                       current_process_id(), counter++);
-    return folder / std::string(name, static_cast<std::size_t>(written));
+    char* end = std::copy(kTemporaryPrefix.begin(), kTemporaryPrefix.end(), name);
+    end = std::to_chars(end, std::end(name), current_process_id(), 16).ptr;
+    *end++ = '-';
+    end = std::to_chars(end, std::end(name), counter++, 16).ptr;
+    return folder / std::string(name, end);
 }
 
 void remove_quietly(const std::filesystem::path& path)
@@ -466,8 +468,12 @@ std::string read_file_part(const std::string& path, std::uint64_t offset, std::s
     return bytes;
 }
 
-void write_path_atomically(const std::string& path,
-                           const std::function<void(const std::string& temporary_path)>& write_to)
+namespace {
+
+// Has `write_to` write a temporary file beside `path`, given as a native path, and renames it
+// into place: the all-or-nothing write of both functions below.
+template <typename WriteTo>
+void write_beside_and_rename(const std::string& path, WriteTo&& write_to)
 {
     std::shared_lock claim(save_claim());
     const auto native = native_path(path);
@@ -475,7 +481,7 @@ void write_path_atomically(const std::string& path,
     remove_stale_temporaries_once(folder);
     const auto temporary = temporary_in(folder);
     try {
-        write_to(utf8_text(temporary));
+        write_to(temporary);
     } catch (...) {
         remove_quietly(temporary);
         throw;
@@ -488,13 +494,21 @@ void write_path_atomically(const std::string& path,
     }
 }
 
+}  // namespace
+
+void write_path_atomically(const std::string& path,
+                           const std::function<void(const std::string& temporary_path)>& write_to)
+{
+    write_beside_and_rename(path, [&](const std::filesystem::path& temporary) { write_to(utf8_text(temporary)); });
+}
+
 void write_file_atomically(const std::string& path, std::string_view bytes)
 {
-    write_path_atomically(path, [&](const std::string& temporary) {
+    write_beside_and_rename(path, [&](const std::filesystem::path& temporary) {
         const auto fail = [&](int error_number) {
             return FileAccessError(path + ": cannot be written (" + system_reason(error_number) + ")");
         };
-        OpenFile out(native_path(temporary), O_WRONLY | O_CREAT | O_EXCL);
+        OpenFile out(temporary, O_WRONLY | O_CREAT | O_EXCL);
         if (!out.is_open()) {
             throw fail(errno);
         }

@@ -49,10 +49,11 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         return new_word(word_path, name_value_of(record, excel_path));
     });
     RereadFile word_file(word_path);
+    const std::string folder = save_word_path(word_path);
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
-        sinks.paths(save_word_path(word_path));
+        sinks.paths(folder);
         const std::string name_value = name_value_of(record, excel_path);
         const std::string output_path = new_word(word_path, name_value);
         sinks.paths(output_path);
@@ -77,7 +78,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
                                          [&] { write_file_atomically(output_path, filled.package); });
         if (done == replace_dict_list.size()) {
             // The last progress line promises that every document is on the disk.
-            make_durable(save_word_path(word_path));
+            make_durable(folder);
         }
 
         sinks.run_log(texts::progress_line(replace_dict_list.size(), done));

@@ -144,11 +144,14 @@ int write_all(int descriptor, std::string_view bytes)
     return 0;
 }
 
-// Fills `bytes`, whose size is a first guess, with the whole file from its start: on Windows
-// from the file's position, so the file must have just been opened. Returns 0 or an errno
-// value.
-int read_all(int descriptor, std::string& bytes)
+// Fills `bytes` with the whole file from its start: on Windows from the file's position, so
+// the file must have just been opened. `size` is the file's size as its status gave it, 0
+// when unknown: a read that comes back short exactly there has met the file's end, and no
+// further read is made to find it; the one byte asked for beyond that size shows a file that
+// has grown since. Returns 0 or an errno value.
+int read_all(int descriptor, std::string& bytes, std::size_t size)
 {
+    bytes.resize(size == 0 ? 0 : size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -172,10 +175,15 @@ int read_all(int descriptor, std::string& bytes)
             return 0;
         }
         filled += static_cast<std::size_t>(count);
+        if (filled == size && filled < bytes.size()) {
+            bytes.resize(filled);
+            return 0;
+        }
     }
 }
 
-std::size_t size_hint(const OpenFile& file)
+// The file's size as its status gives it; 0 when unknown.
+std::size_t status_size(const OpenFile& file)
 {
 #ifdef _WIN32
     struct _stat64 status;
@@ -184,7 +192,7 @@ std::size_t size_hint(const OpenFile& file)
     struct stat status;
     const bool known = fstat(file.descriptor(), &status) == 0;
 #endif
-    return known && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 0;
+    return known && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
 }
 
 std::shared_mutex& save_claim()
@@ -366,8 +374,7 @@ std::string read_file(const std::string& path)
     const OpenFile file = open_for_reading(path);
     return naming_file_when_memory_runs_out(path, "read", [&] {
         std::string bytes;
-        bytes.resize(size_hint(file));
-        if (const int failure = read_all(file.descriptor(), bytes); failure != 0) {
+        if (const int failure = read_all(file.descriptor(), bytes, status_size(file)); failure != 0) {
             throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
         }
         return bytes;
@@ -424,8 +431,7 @@ const std::string& RereadFile::read()
         descriptor_ = file.release();
     }
     const int failure = naming_file_when_memory_runs_out(path_, "read", [&] {
-        bytes_.resize(static_cast<std::size_t>(now.st_size) + 1);
-        return read_all(descriptor_, bytes_);
+        return read_all(descriptor_, bytes_, static_cast<std::size_t>(now.st_size));
     });
     if (failure != 0) {
         throw FileAccessError(path_ + ": cannot be read (" + system_reason(failure) + ")");

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -842,6 +843,34 @@ std::uint32_t crc32_of(std::uint32_t crc, std::string_view text)
     return text.empty() ? crc : libdeflate_crc32(crc, text.data(), text.size());
 }
 
+// The product of two polynomials modulo that of CRC-32, with bits reflected as a CRC keeps
+// them: bit 31 stands for x^0.
+std::uint32_t crc_product(std::uint32_t a, std::uint32_t b)
+{
+    constexpr std::uint32_t kPolynomial = 0xEDB88320;
+    std::uint32_t product = 0;
+    for (std::uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+        if ((a & bit) != 0) {
+            product ^= b;
+        }
+        b = (b & 1) != 0 ? (b >> 1) ^ kPolynomial : b >> 1;
+    }
+    return product;
+}
+
+// x^(8 * count) modulo the polynomial: what the CRC of a text is multiplied by when `count`
+// bytes follow it.
+std::uint32_t crc_shift(std::size_t count)
+{
+    std::uint32_t shift = 1u << 31;
+    for (std::uint32_t power = 1u << 23; count != 0; count >>= 1, power = crc_product(power, power)) {
+        if ((count & 1) != 0) {
+            shift = crc_product(shift, power);
+        }
+    }
+    return shift;
+}
+
 }  // namespace
 
 SkeletonDeflater::SkeletonDeflater(std::string skeleton, std::vector<Piece> pieces)
@@ -917,6 +946,41 @@ void SkeletonDeflater::choose_tokens()
     }
     use_code(best_code_lengths);
     write_fixed_runs();
+    take_crcs_of_pieces();
+}
+
+void SkeletonDeflater::take_crcs_of_pieces()
+{
+    // Pieces of one length share a table, so there are fewer tables than the square root of
+    // twice the skeleton's size.
+    std::unordered_map<std::size_t, std::uint32_t> table_of_size;
+    for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
+        const std::size_t size = pieces_[piece].size;
+        piece_crcs_.push_back(crc32_of(0, std::string_view(skeleton_).substr(piece_begin_[piece], size)));
+        const auto [found, added] = table_of_size.try_emplace(size, static_cast<std::uint32_t>(crc_shifts_.size()));
+        piece_crc_shift_.push_back(found->second);
+        if (!added) {
+            continue;
+        }
+        // The product by a fixed factor is linear: the sum of the products of each four bits.
+        const std::uint32_t shift = crc_shift(size);
+        std::array<std::uint32_t, 128>& table = crc_shifts_.emplace_back();
+        for (std::uint32_t nibble = 0; nibble < 8; ++nibble) {
+            for (std::uint32_t value = 0; value < 16; ++value) {
+                table[16 * nibble + value] = crc_product(shift, value << (4 * nibble));
+            }
+        }
+    }
+}
+
+std::uint32_t SkeletonDeflater::crc_after_piece(std::uint32_t crc, std::size_t piece) const
+{
+    const std::array<std::uint32_t, 128>& table = crc_shifts_[piece_crc_shift_[piece]];
+    std::uint32_t shifted = 0;
+    for (std::uint32_t nibble = 0; nibble < 8; ++nibble) {
+        shifted ^= table[16 * nibble + ((crc >> (4 * nibble)) & 15)];
+    }
+    return shifted ^ piece_crcs_[piece];
 }
 
 void SkeletonDeflater::write_fixed_runs()
@@ -1041,7 +1105,8 @@ public:
             } else {
                 write_inserted(stretch);
             }
-            crc = crc32_of(crc, text_.stretch(stretch).bytes);
+            const Stretch& written = text_.stretch(stretch);
+            crc = written.kept_piece ? deflater_.crc_after_piece(crc, written.piece) : crc32_of(crc, written.bytes);
         }
         const Code& end_of_block = deflater_.literal_codes_[kEndOfBlock];
         writer_.put(end_of_block.bits, end_of_block.length);

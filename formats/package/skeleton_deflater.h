@@ -78,6 +78,9 @@ private:
 
     void choose_tokens();
     void write_fixed_runs();
+    void take_crcs_of_pieces();
+    // The CRC-32 of a text whose CRC so far is `crc` once piece `piece` follows as it is.
+    std::uint32_t crc_after_piece(std::uint32_t crc, std::size_t piece) const;
     std::size_t piece_of(std::size_t at) const;
     std::size_t piece_end(std::size_t piece) const;
     // Write symbols through `out`, which has put(bits, count).
@@ -103,6 +106,13 @@ private:
     std::string fixed_bits_;
     std::vector<std::size_t> fixed_bit_at_;
     std::vector<std::size_t> fixed_run_end_;
+    // Each piece's CRC-32 is taken once, with a table of what an earlier CRC becomes when the
+    // piece follows: a text adds a piece it keeps to its CRC with eight look-ups instead of a
+    // pass over the piece's bytes. Piece i's CRC is piece_crcs_[i], its table
+    // crc_shifts_[piece_crc_shift_[i]], shared by the pieces of its size.
+    std::vector<std::uint32_t> piece_crcs_;
+    std::vector<std::uint32_t> piece_crc_shift_;
+    std::vector<std::array<std::uint32_t, 128>> crc_shifts_;
 
     // The block's codes: of each byte and the end of the block (256), of each match length
     // (3 to 258) and of each distance code.

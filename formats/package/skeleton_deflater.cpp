@@ -962,12 +962,17 @@ void SkeletonDeflater::take_crcs_of_pieces()
         if (!added) {
             continue;
         }
-        // The product by a fixed factor is linear: the sum of the products of each four bits.
+        // The product by a fixed factor is linear: that of a CRC is the sum of those of its
+        // eight groups of four bits, and that of each group the sum of those of its bits.
         const std::uint32_t shift = crc_shift(size);
         std::array<std::uint32_t, 128>& table = crc_shifts_.emplace_back();
         for (std::uint32_t nibble = 0; nibble < 8; ++nibble) {
-            for (std::uint32_t value = 0; value < 16; ++value) {
-                table[16 * nibble + value] = crc_product(shift, value << (4 * nibble));
+            std::uint32_t* const products = &table[16 * nibble];
+            for (std::uint32_t bit = 0; bit < 4; ++bit) {
+                const std::uint32_t product = crc_product(shift, 1u << (4 * nibble + bit));
+                for (std::uint32_t lower = 0; lower < (1u << bit); ++lower) {
+                    products[lower | (1u << bit)] = products[lower] ^ product;
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "formats/file_system.h"
 
@@ -71,11 +72,23 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const std::wstring folder = setting.working_folder.wstring();
-    const bool started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    // A failure to start says nothing about the program, which has not run: starting is tried
+    // three times, and the system's reason goes where the program's errors would.
+    bool started = false;
+    DWORD start_failure = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+        if (!started) {
+            start_failure = GetLastError();
+            Sleep(200);
+        }
+    }
     CloseHandle(out);
     CloseHandle(err);
     if (!started) {
+        write_binary_file(scratch.path() / "err",
+                          program + " could not be started (system error " + std::to_string(start_failure) + ")\n");
         return -1;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

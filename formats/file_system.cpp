@@ -367,18 +367,24 @@ OpenFile open_for_reading(const std::string& path)
     return file;
 }
 
+// read_file into `bytes`, whose memory is used again.
+void read_file_into(const std::string& path, std::string& bytes)
+{
+    const OpenFile file = open_for_reading(path);
+    naming_file_when_memory_runs_out(path, "read", [&] {
+        if (const int failure = read_all(file.descriptor(), bytes, status_size(file)); failure != 0) {
+            throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
+        }
+    });
+}
+
 }  // namespace
 
 std::string read_file(const std::string& path)
 {
-    const OpenFile file = open_for_reading(path);
-    return naming_file_when_memory_runs_out(path, "read", [&] {
-        std::string bytes;
-        if (const int failure = read_all(file.descriptor(), bytes, status_size(file)); failure != 0) {
-            throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
-        }
-        return bytes;
-    });
+    std::string bytes;
+    read_file_into(path, bytes);
+    return bytes;
 }
 
 RereadFile::RereadFile(std::string path) : path_(std::move(path)), native_(native_path(path_)) {}
@@ -399,7 +405,7 @@ void RereadFile::let_go()
 // A file kept open would stop the user from replacing or removing it during the run.
 const std::string& RereadFile::read()
 {
-    bytes_ = read_file(path_);
+    read_file_into(path_, bytes_);
     return bytes_;
 }
 #else

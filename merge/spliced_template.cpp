@@ -59,17 +59,19 @@ SplicedTemplate::SplicedTemplate(std::shared_ptr<const PreparedTemplate> source,
     std::size_t copied = 0;
     for (const std::size_t index : in_text_order) {
         const auto [first, second] = source_->range(places_[index]);
-        pieces.push_back({first - copied, true});
+        // Values only ever go after a plan's pieces but its last.
+        pieces.push_back({first - copied, true, true});
         skeleton.append(text, copied, first - copied);
         first_piece_[index] = pieces.size();
         if (plans_[index].usable()) {
             for (const std::string& piece : plans_[index].pieces()) {
-                pieces.push_back({piece.size(), false});
+                pieces.push_back({piece.size(), false, false});
                 skeleton.append(piece);
             }
+            pieces.back().joined_to_next = true;
             piece_count_[index] = plans_[index].pieces().size();
         } else {
-            pieces.push_back({second - first, false});
+            pieces.push_back({second - first, false, true});
             skeleton.append(text, first, second - first);
             piece_count_[index] = 1;
         }

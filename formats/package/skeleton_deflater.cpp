@@ -884,7 +884,19 @@ SkeletonDeflater::SkeletonDeflater(std::string skeleton, std::vector<Piece> piec
     if (total != skeleton_.size() || total >= kNone) {
         throw std::invalid_argument("the pieces do not make up the skeleton");
     }
+    find_joins();
     choose_tokens();
+}
+
+void SkeletonDeflater::find_joins()
+{
+    for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
+        if (piece == 0 || !pieces_[piece - 1].joined_to_next) {
+            joins_.push_back({piece, piece});
+        }
+        joins_.back().last_piece = piece;
+        join_of_.push_back(joins_.size() - 1);
+    }
 }
 
 template <typename Bits>
@@ -946,21 +958,18 @@ void SkeletonDeflater::choose_tokens()
     }
     use_code(best_code_lengths);
     write_fixed_runs();
-    take_crcs_of_pieces();
+    take_crcs();
 }
 
-void SkeletonDeflater::take_crcs_of_pieces()
+void SkeletonDeflater::take_crcs()
 {
-    // Pieces of one length share a table, so there are fewer tables than the square root of
-    // twice the skeleton's size.
     std::unordered_map<std::size_t, std::uint32_t> table_of_size;
-    for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
-        const std::size_t size = pieces_[piece].size;
-        piece_crcs_.push_back(crc32_of(0, std::string_view(skeleton_).substr(piece_begin_[piece], size)));
+    const auto crc_of = [&](std::size_t begin, std::size_t end) -> BytesCrc {
+        const std::size_t size = end - begin;
+        const std::uint32_t crc = crc32_of(0, std::string_view(skeleton_).substr(begin, size));
         const auto [found, added] = table_of_size.try_emplace(size, static_cast<std::uint32_t>(crc_shifts_.size()));
-        piece_crc_shift_.push_back(found->second);
         if (!added) {
-            continue;
+            return {crc, found->second};
         }
         // The product by a fixed factor is linear: that of a CRC is the sum of those of its
         // eight groups of four bits, and that of each group the sum of those of its bits.
@@ -975,17 +984,24 @@ void SkeletonDeflater::take_crcs_of_pieces()
                 }
             }
         }
+        return {crc, found->second};
+    };
+    for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
+        piece_crcs_.push_back(crc_of(piece_begin_[piece], piece_end(piece)));
+    }
+    for (const Join& join : joins_) {
+        join_crcs_.push_back(crc_of(piece_begin_[join.first_piece], piece_end(join.last_piece)));
     }
 }
 
-std::uint32_t SkeletonDeflater::crc_after_piece(std::uint32_t crc, std::size_t piece) const
+std::uint32_t SkeletonDeflater::crc_after(std::uint32_t crc, const BytesCrc& bytes) const
 {
-    const std::array<std::uint32_t, 128>& table = crc_shifts_[piece_crc_shift_[piece]];
+    const std::array<std::uint32_t, 128>& table = crc_shifts_[bytes.shift];
     std::uint32_t shifted = 0;
     for (std::uint32_t nibble = 0; nibble < 8; ++nibble) {
         shifted ^= table[16 * nibble + ((crc >> (4 * nibble)) & 15)];
     }
-    return shifted ^ piece_crcs_[piece];
+    return shifted ^ bytes.crc;
 }
 
 void SkeletonDeflater::write_fixed_runs()
@@ -1011,8 +1027,9 @@ void SkeletonDeflater::write_fixed_runs()
             ++piece;
         }
         fixed_bit_at_[token] = out.count;
-        const bool fixed = t.begin + t.length <= piece_end(piece) &&
-                           (t.source == kNoSource || t.source >= piece_begin_[piece]);
+        const Join& join = joins_[join_of_[piece]];
+        const bool fixed = t.begin + t.length <= piece_end(join.last_piece) &&
+                           (t.source == kNoSource || t.source >= piece_begin_[join.first_piece]);
         if (!fixed) {
             continue;
         }
@@ -1025,11 +1042,11 @@ void SkeletonDeflater::write_fixed_runs()
     fixed_bit_at_[tokens_.size()] = out.count;
     writer.finish();
     fixed_bits_.append(4, '\0');
-    // A run ends at the first token that is not fixed or begins in another piece.
+    // A run ends at the first token that is not fixed or begins in another join.
     for (std::size_t token = tokens_.size(); token-- > 0;) {
         const bool fixed = fixed_bit_at_[token + 1] > fixed_bit_at_[token];
         const bool runs_on = token + 1 < tokens_.size() && fixed_run_end_[token + 1] > token + 1 &&
-                             piece_of(tokens_[token + 1].begin) == piece_of(tokens_[token].begin);
+                             join_of_[piece_of(tokens_[token + 1].begin)] == join_of_[piece_of(tokens_[token].begin)];
         fixed_run_end_[token] = !fixed ? token : runs_on ? fixed_run_end_[token + 1] : token + 1;
     }
 }
@@ -1079,6 +1096,7 @@ public:
           text_begin_(texts.size()),
           piece_stretch_(texts.size(), kNone),
           kept_until_(texts.size()),
+          join_whole_(deflater.joins_.size(), true),
           writer_(deflated.bytes, deflater.skeleton_.size() / 8 + inserted + 64),
           inserted_(text_, inserted, 2 * texts.size())
     {
@@ -1096,6 +1114,9 @@ public:
         for (std::size_t piece = texts.size(); piece-- > 0;) {
             const bool runs_on = piece + 1 < texts.size() && texts[piece].put_after.empty() && texts[piece + 1].kept;
             kept_until_[piece] = runs_on ? kept_until_[piece + 1] : piece_end(piece);
+            if (!texts[piece].kept) {
+                join_whole_[deflater.join_of_[piece]] = false;
+            }
         }
     }
 
@@ -1104,14 +1125,28 @@ public:
     {
         write_header();
         std::uint32_t crc = 0;
+        // The kept pieces before piece crc_through are in `crc`.
+        std::size_t crc_through = 0;
         for (std::size_t stretch = 0; stretch < text_.stretches().size(); ++stretch) {
-            if (text_.stretch(stretch).kept_piece) {
-                write_kept(stretch);
-            } else {
-                write_inserted(stretch);
-            }
             const Stretch& written = text_.stretch(stretch);
-            crc = written.kept_piece ? deflater_.crc_after_piece(crc, written.piece) : crc32_of(crc, written.bytes);
+            if (!written.kept_piece) {
+                write_inserted(stretch);
+                crc = crc32_of(crc, written.bytes);
+                continue;
+            }
+            write_kept(stretch);
+            if (written.piece < crc_through) {
+                continue;
+            }
+            // The pieces of a whole join follow one another in the text.
+            const std::size_t join = deflater_.join_of_[written.piece];
+            if (join_whole_[join]) {
+                crc = deflater_.crc_after(crc, deflater_.join_crcs_[join]);
+                crc_through = deflater_.joins_[join].last_piece + 1;
+            } else {
+                crc = deflater_.crc_after(crc, deflater_.piece_crcs_[written.piece]);
+                crc_through = written.piece + 1;
+            }
         }
         const Code& end_of_block = deflater_.literal_codes_[kEndOfBlock];
         writer_.put(end_of_block.bits, end_of_block.length);
@@ -1147,6 +1182,7 @@ private:
     {
         const Stretch& kept = text_.stretch(stretch);
         const std::size_t begin = deflater_.piece_begin_[kept.piece];
+        const bool whole = join_whole_[deflater_.join_of_[kept.piece]];
         std::size_t token = deflater_.first_token_[kept.piece];
         while (written_ < kept.text_at + kept.bytes.size()) {
             const std::size_t at = begin + (written_ - kept.text_at);
@@ -1154,7 +1190,7 @@ private:
                 ++token;
             }
             if (const std::size_t run_end = deflater_.fixed_run_end_[token];
-                run_end > token && deflater_.tokens_[token].begin == at) {
+                whole && run_end > token && deflater_.tokens_[token].begin == at) {
                 writer_.put_written(deflater_.fixed_bits_, deflater_.fixed_bit_at_[token],
                                     deflater_.fixed_bit_at_[run_end]);
                 const Token& last = deflater_.tokens_[run_end - 1];
@@ -1328,6 +1364,8 @@ private:
     // For each kept piece, where the skeleton bytes that the text keeps as they are from its
     // start end.
     std::vector<std::size_t> kept_until_;
+    // Whether the text keeps each join whole.
+    std::vector<bool> join_whole_;
     // The text before this place is written.
     std::size_t written_ = 0;
     BitWriter writer_;
@@ -1344,6 +1382,9 @@ SkeletonDeflater::Deflated SkeletonDeflater::deflate(const std::vector<PieceText
     for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
         if (!texts[piece].kept && pieces_[piece].shared) {
             throw std::invalid_argument("a shared piece of the skeleton cannot be replaced");
+        }
+        if (!texts[piece].put_after.empty() && pieces_[piece].joined_to_next) {
+            throw std::invalid_argument("no text can be put after a piece joined to the next");
         }
         const std::size_t replacing = texts[piece].kept ? 0 : texts[piece].replacement.size();
         inserted += replacing + texts[piece].put_after.size();

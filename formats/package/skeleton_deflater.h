@@ -27,6 +27,10 @@ public:
         // A shared piece is never replaced, so a repeat of its bytes never has to be written
         // out.
         bool shared;
+        // No text is ever put after a piece joined to the next: a text that keeps both has
+        // their bytes meet as the skeleton does, and the repeats over the seam are written
+        // once per skeleton rather than once per text.
+        bool joined_to_next = false;
     };
 
     // What one text holds in place of one piece of the skeleton.
@@ -51,7 +55,8 @@ public:
     std::size_t piece_count() const { return pieces_.size(); }
 
     // The text given by `texts`, one per piece, deflated. Throws std::invalid_argument when
-    // their number is wrong or a shared piece is replaced.
+    // their number is wrong, a shared piece is replaced or text is put after a piece joined
+    // to the next.
     Deflated deflate(const std::vector<PieceText>& texts) const;
 
 private:
@@ -76,11 +81,25 @@ private:
 
     class TextWriter;
 
+    // The CRC-32 of some bytes of the skeleton, and the index in crc_shifts_ of the table of
+    // what an earlier CRC becomes when they follow it.
+    struct BytesCrc {
+        std::uint32_t crc;
+        std::uint32_t shift;
+    };
+
+    // Pieces joined to the next, and the piece they end with.
+    struct Join {
+        std::size_t first_piece;
+        std::size_t last_piece;
+    };
+
+    void find_joins();
     void choose_tokens();
     void write_fixed_runs();
-    void take_crcs_of_pieces();
-    // The CRC-32 of a text whose CRC so far is `crc` once piece `piece` follows as it is.
-    std::uint32_t crc_after_piece(std::uint32_t crc, std::size_t piece) const;
+    void take_crcs();
+    // The CRC-32 of a text whose CRC so far is `crc` once `bytes` follow.
+    std::uint32_t crc_after(std::uint32_t crc, const BytesCrc& bytes) const;
     std::size_t piece_of(std::size_t at) const;
     std::size_t piece_end(std::size_t piece) const;
     // Write symbols through `out`, which has put(bits, count).
@@ -94,24 +113,28 @@ private:
     std::string skeleton_;
     std::vector<Piece> pieces_;
     std::vector<std::size_t> piece_begin_;
+    // Piece i is one of joins_[join_of_[i]]; a piece not joined to either neighbour makes a
+    // join by itself. A text keeps a join whole when it keeps every piece of it.
+    std::vector<Join> joins_;
+    std::vector<std::size_t> join_of_;
     // The tokens in skeleton order; tokens_[first_token_[i]] is the first with bytes of piece i
     // (or after it).
     std::vector<Token> tokens_;
     std::vector<std::size_t> first_token_;
-    // A token inside one piece that is written out or repeats bytes of its own piece is
-    // written alike by every text that keeps the piece: such fixed tokens are written once,
-    // in order, into fixed_bits_, where token i's bits begin at fixed_bit_at_[i] (one entry
-    // more marks the end). fixed_run_end_[i] is the first token after the fixed ones of i's
-    // piece that follow on from i, or i itself when i is not fixed.
+    // A token inside one join that is written out or repeats bytes of its own join is written
+    // alike by every text that keeps the join whole: such fixed tokens are written once, in
+    // order, into fixed_bits_, where token i's bits begin at fixed_bit_at_[i] (one entry more
+    // marks the end). fixed_run_end_[i] is the first token after the fixed ones of i's join
+    // that follow on from i, or i itself when i is not fixed.
     std::string fixed_bits_;
     std::vector<std::size_t> fixed_bit_at_;
     std::vector<std::size_t> fixed_run_end_;
-    // Each piece's CRC-32 is taken once, with a table of what an earlier CRC becomes when the
-    // piece follows: a text adds a piece it keeps to its CRC with eight look-ups instead of a
-    // pass over the piece's bytes. Piece i's CRC is piece_crcs_[i], its table
-    // crc_shifts_[piece_crc_shift_[i]], shared by the pieces of its size.
-    std::vector<std::uint32_t> piece_crcs_;
-    std::vector<std::uint32_t> piece_crc_shift_;
+    // The CRC-32 of each piece and of each join is taken once: a text adds a piece or a whole
+    // join that it keeps to its CRC with eight look-ups instead of a pass over the bytes. The
+    // tables are shared by all bytes of one length, so there are fewer of them than the
+    // square root of four times the skeleton's size.
+    std::vector<BytesCrc> piece_crcs_;
+    std::vector<BytesCrc> join_crcs_;
     std::vector<std::array<std::uint32_t, 128>> crc_shifts_;
 
     // The block's codes: of each byte and the end of the block (256), of each match length

@@ -37,17 +37,22 @@ std::string inflate_raw(const std::string& deflated, std::size_t size)
 struct Skeleton {
     std::vector<std::string> pieces;
     std::vector<bool> shared;
+    // Which pieces are joined to the next; none when empty.
+    std::vector<bool> joined = {};
 };
 
 // Deflates the text of `texts`, checks it against the text put together directly, and returns
-// the deflate data.
+// the deflate data. Pieces joined to the next only save work: the same pieces without joins
+// must give the same bytes.
 std::string expect_deflates(const Skeleton& skeleton, const std::vector<SkeletonDeflater::PieceText>& texts)
 {
     std::string whole;
     std::vector<SkeletonDeflater::Piece> pieces;
+    std::vector<SkeletonDeflater::Piece> unjoined;
     for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
         whole += skeleton.pieces[i];
-        pieces.push_back({skeleton.pieces[i].size(), skeleton.shared[i]});
+        pieces.push_back({skeleton.pieces[i].size(), skeleton.shared[i], !skeleton.joined.empty() && skeleton.joined[i]});
+        unjoined.push_back({skeleton.pieces[i].size(), skeleton.shared[i]});
     }
     std::string expected;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -56,6 +61,11 @@ std::string expect_deflates(const Skeleton& skeleton, const std::vector<Skeleton
     }
     const SkeletonDeflater deflater(whole, pieces);
     const auto deflated = deflater.deflate(texts);
+    if (!skeleton.joined.empty()) {
+        const auto without_joins = SkeletonDeflater(whole, unjoined).deflate(texts);
+        EXPECT_TRUE(deflated.bytes == without_joins.bytes) << "joined pieces changed the deflate data";
+        EXPECT_EQ(deflated.crc32, without_joins.crc32);
+    }
     EXPECT_EQ(deflated.size, expected.size());
     EXPECT_EQ(deflated.crc32,
               crc32(0, reinterpret_cast<const Bytef*>(expected.data()), static_cast<uInt>(expected.size())));
@@ -246,6 +256,7 @@ TEST(SkeletonDeflater, RandomSkeletonsAndTexts)
                 kept_alive.push_back(text(random() % 20));
                 piece.put_after = kept_alive.back();
             }
+            skeleton.joined.push_back(piece.put_after.empty() && random() % 3 != 0);
             texts.push_back(piece);
         }
         expect_deflates(skeleton, texts);
@@ -356,11 +367,14 @@ TEST(SkeletonDeflater, ValuesPutInAgainAreWrittenAsRepeats)
     for (int i = 0; i < 60; ++i) {
         skeleton.pieces.push_back(xml_paragraph(i) + "<w:p><w:r><w:t>");
         skeleton.shared.push_back(true);
+        skeleton.joined.push_back(true);
         skeleton.pieces.push_back("金额：");
         skeleton.shared.push_back(false);
+        skeleton.joined.push_back(false);
         value_pieces.push_back(skeleton.pieces.size() - 1);
         skeleton.pieces.push_back("元整</w:t></w:r></w:p>");
         skeleton.shared.push_back(false);
+        skeleton.joined.push_back(true);
     }
     const std::vector<std::string> values = {"1,250.00", "客户甲", std::string(300, '9') + "元", "7", "元整</w:t>",
                                              "", "1,250.00元整", "客户乙"};
@@ -376,7 +390,8 @@ TEST(SkeletonDeflater, ValuesPutInAgainAreWrittenAsRepeats)
 }
 
 // A contract as WordprocessingML: numbered paragraphs, one in three with a place whose text
-// is cut where a value goes, as the places of a template are.
+// is cut where a value goes, as the places of a template are; only a place's first piece is
+// not joined to the next.
 Skeleton contract(int paragraphs)
 {
     const std::vector<std::string> clauses = {
@@ -395,11 +410,14 @@ Skeleton contract(int paragraphs)
         if (i % 3 == 0) {
             skeleton.pieces.push_back(shared);
             skeleton.shared.push_back(true);
+            skeleton.joined.push_back(true);
             shared.clear();
             skeleton.pieces.push_back("<w:r><w:t xml:space=\"preserve\">甲方应于约定日期前向乙方支付");
             skeleton.shared.push_back(false);
+            skeleton.joined.push_back(false);
             skeleton.pieces.push_back("元，逾期按日计息。</w:t></w:r>");
             skeleton.shared.push_back(false);
+            skeleton.joined.push_back(true);
         } else {
             shared += "<w:r><w:t xml:space=\"preserve\">" + clauses[(i * 7) % clauses.size()] + "</w:t></w:r>";
         }
@@ -409,6 +427,7 @@ Skeleton contract(int paragraphs)
     shared += "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>";
     skeleton.pieces.push_back(shared);
     skeleton.shared.push_back(true);
+    skeleton.joined.push_back(false);
     return skeleton;
 }
 
@@ -441,6 +460,11 @@ TEST(SkeletonDeflater, RecordsPutInAContract)
                 texts[piece].put_after = values[value++];
             }
         }
+        if (record == 3) {
+            // A place that cannot take its values as planned is replaced whole.
+            texts[1] = {false, "<w:r><w:t>甲方应于约定日期前向乙方支付壹仟元，逾期按日计息。</w:t></w:r>", ""};
+            texts[2].kept = false;
+        }
         expect_deflates(skeleton, texts);
     }
 }
@@ -451,6 +475,9 @@ TEST(SkeletonDeflater, RefusesWrongTexts)
     EXPECT_THROW(deflater.deflate({{}}), std::invalid_argument);
     EXPECT_THROW(deflater.deflate({{false, "x", ""}, {}}), std::invalid_argument);
     EXPECT_NO_THROW(deflater.deflate({{}, {false, "x", ""}}));
+    const SkeletonDeflater joined("abcdef", {{3, true, true}, {3, false}});
+    EXPECT_THROW(joined.deflate({{true, "", "x"}, {}}), std::invalid_argument);
+    EXPECT_NO_THROW(joined.deflate({{}, {true, "", "x"}}));
     EXPECT_THROW(SkeletonDeflater("abc", {{2, true}}), std::invalid_argument);
 }
 

@@ -60,7 +60,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
 
         const std::string& template_bytes = naming_file_when_memory_runs_out(
             word_path, "read", [&]() -> const std::string& { return word_file.read(); });
-        const FilledRecord filled = filling.take(done - 1, template_bytes);
+        FilledRecord filled = filling.take(done - 1, template_bytes);
         if (sinks.trace_lines) {
             sinks.trace_lines(filled.trace_text);
         } else {
@@ -86,6 +86,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         if (sinks.progress) {
             sinks.progress(done, replace_dict_list.size());
         }
+        filling.give_back(std::move(filled));
     }
 }
 

@@ -11,6 +11,9 @@ namespace {
 // would cost a switch between threads per record.
 constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kPackageBytesAhead = std::size_t(64) << 20;
+// The worker frees the records given back when it next hands one over, or, while it waits,
+// once they hold this many bytes of packages.
+constexpr std::size_t kPackageBytesGivenBack = kPackageBytesAhead / 4;
 
 }  // namespace
 
@@ -70,13 +73,43 @@ FilledRecord FillingAhead::take(std::size_t index, const std::string& template_b
     return record;
 }
 
+void FillingAhead::give_back(FilledRecord record)
+{
+    bool worker_to_free = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (worker_ended_) {
+            // Nothing allocates any more: the record is freed here, at once.
+            return;
+        }
+        const std::size_t before = package_bytes_given_back_;
+        package_bytes_given_back_ += record.package.size();
+        given_back_.push_back(std::move(record));
+        worker_to_free = before < kPackageBytesGivenBack && package_bytes_given_back_ >= kPackageBytesGivenBack;
+    }
+    if (worker_to_free) {
+        changed_.notify_all();
+    }
+}
+
 void FillingAhead::start(std::size_t first, std::shared_ptr<const std::string> first_bytes)
 {
     filled_.clear();
     first_waiting_ = first;
     package_bytes_waiting_ = 0;
     stopping_ = false;
-    worker_ = std::thread([this, first, first_bytes = std::move(first_bytes)] { fill_from(first, first_bytes); });
+    worker_ended_ = false;
+    worker_ = std::thread([this, first, first_bytes = std::move(first_bytes)] {
+        fill_from(first, first_bytes);
+        const std::lock_guard lock(mutex_);
+        worker_ended_ = true;
+    });
+}
+
+void FillingAhead::take_given_back(std::vector<FilledRecord>& to_free)
+{
+    to_free.swap(given_back_);
+    package_bytes_given_back_ = 0;
 }
 
 bool FillingAhead::has_room_to_go_on() const
@@ -98,7 +131,10 @@ void FillingAhead::stop()
 void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes)
 {
     TemplateCache word_template(way_);
+    // Swapped with given_back_, so that both keep their capacity.
+    std::vector<FilledRecord> to_free;
     for (std::size_t index = first; index < records_.size(); ++index) {
+        to_free.clear();
         FilledRecord filled;
         try {
             if (index == first) {
@@ -116,13 +152,24 @@ void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std:
             std::unique_lock lock(mutex_);
             if (!stopping_ && !filled_.empty() &&
                 (filled_.size() >= kRecordsAhead || package_bytes_waiting_ >= kPackageBytesAhead)) {
-                changed_.wait(lock, [&] { return stopping_ || has_room_to_go_on(); });
+                const auto may_go_on = [&] { return stopping_ || has_room_to_go_on(); };
+                for (;;) {
+                    changed_.wait(lock, [&] { return may_go_on() || package_bytes_given_back_ >= kPackageBytesGivenBack; });
+                    if (may_go_on()) {
+                        break;
+                    }
+                    take_given_back(to_free);
+                    lock.unlock();
+                    to_free.clear();
+                    lock.lock();
+                }
             }
             if (stopping_) {
                 return;
             }
             package_bytes_waiting_ += filled.package.size();
             filled_.push_back(std::move(filled));
+            take_given_back(to_free);
         }
         changed_.notify_all();
         if (failed) {

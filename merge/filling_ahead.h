@@ -62,6 +62,10 @@ public:
     // Record `index`'s filling from `template_bytes`, the template as the writer read it for
     // that record. Records are taken in order, from 0; none after one that failed.
     FilledRecord take(std::size_t index, const std::string& template_bytes);
+    // Hands back a record the writer is done with, for the worker to free. Memory is freed
+    // fastest by the thread that took it: another thread's free waits for the arena the worker
+    // is allocating from.
+    void give_back(FilledRecord record);
 
 private:
     // Fills from record `first` on, from `first_bytes` when they are given, else from the
@@ -71,6 +75,9 @@ private:
     // Whether the worker, once as far ahead as it may go, may go on again. Called with the
     // mutex held.
     bool has_room_to_go_on() const;
+    // Moves the records given back into `to_free`, which is empty, for the worker to free
+    // without the mutex. Called with the mutex held.
+    void take_given_back(std::vector<FilledRecord>& to_free);
     void fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes);
     void read_template(TemplateCache& word_template, const std::shared_ptr<const std::string>& given) const;
     void fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const;
@@ -86,7 +93,11 @@ private:
     std::deque<FilledRecord> filled_;
     std::size_t first_waiting_ = 0;
     std::size_t package_bytes_waiting_ = 0;
+    // Records given back and not yet freed, and the bytes of their packages.
+    std::vector<FilledRecord> given_back_;
+    std::size_t package_bytes_given_back_ = 0;
     bool stopping_ = false;
+    bool worker_ended_ = false;
     std::thread worker_;
 };
 

@@ -118,6 +118,30 @@ TEST_F(FillingAheadTest, ARecordIsFilledAgainFromTheTemplateTheWriterRead)
     }
 }
 
+TEST_F(FillingAheadTest, RecordsGivenBackLeaveTheOthersAsTheyWere)
+{
+    // Given back while the worker fills ahead, across its restart with the second template,
+    // and after it has filled the last record.
+    const std::string first = template_with("甲");
+    const std::string second = template_with("乙");
+    write_template(first);
+    const ReplaceDictList list = records(40);
+    FillingAhead filling = filling_of(list);
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        if (index == 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            write_template(second);
+        }
+        const std::string& bytes = index < 10 ? first : second;
+        FilledRecord filled = filling.take(index, bytes);
+        expect_same(filled, in_turn(bytes, list[index], FillWay::Spliced));
+        filling.give_back(std::move(filled));
+        if (index == 30) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
 TEST_F(FillingAheadTest, ARecordTheWorkerCouldNotReadIsFilledFromWhatTheWriterRead)
 {
     // The template file is never there for the worker; the writer's read is given.

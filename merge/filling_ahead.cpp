@@ -133,9 +133,14 @@ void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std:
     TemplateCache word_template(way_);
     // Swapped with given_back_, so that both keep their capacity.
     std::vector<FilledRecord> to_free;
+    // Records of one template have much the same trace: each is given the room the last took.
+    std::size_t trace_bytes = 0;
+    std::size_t trace_lines = 0;
     for (std::size_t index = first; index < records_.size(); ++index) {
         to_free.clear();
         FilledRecord filled;
+        filled.trace_text.reserve(trace_bytes);
+        filled.trace_ends.reserve(trace_lines);
         try {
             if (index == first) {
                 read_template(word_template, first_bytes);
@@ -148,6 +153,8 @@ void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std:
         // Kept even when they could not be opened: the writer compares them with its own read.
         filled.template_bytes = word_template.bytes();
         const bool failed = static_cast<bool>(filled.failure);
+        trace_bytes = filled.trace_text.size();
+        trace_lines = filled.trace_ends.size();
         {
             std::unique_lock lock(mutex_);
             if (!stopping_ && !filled_.empty() &&

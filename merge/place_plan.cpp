@@ -204,7 +204,7 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
     std::string replayed = where_.text;
     std::vector<std::string> expected_trace;
     const bool replayed_whole = replay(replayed, stand_in_record, [&](const Taken& taken) {
-        steps_.push_back({taken.key, taken.count});
+        steps_.push_back({taken.key, taken.count, trace_line((*keys)[taken.key], "")});
         expected_trace.push_back(trace_line((*keys)[taken.key], stand_ins[taken.key]));
         return true;
     });
@@ -278,8 +278,12 @@ bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::strin
         return false;
     }
 
+    std::string line;
     for (const Step& taken : steps_) {
-        trace(trace_line(record.key(taken.key), record.value(taken.key)));
+        const std::string_view value = record.value(taken.key);
+        line.reserve(taken.trace_head.size() + value.size());
+        line.assign(taken.trace_head).append(value);
+        trace(line);
     }
     for (const std::size_t key : slots_) {
         append_escaped(out, record.value(key));

@@ -61,10 +61,11 @@ public:
               std::vector<std::size_t>& ends) const;
 
 private:
-    // One key taken by the place, in the order taken.
+    // One key taken by the place, in the order taken, and its trace line up to the value.
     struct Step {
         std::size_t key;
         std::size_t count;
+        std::string trace_head;
     };
 
     // The constructor's steps: whether the place's elements, changed by check_and_change with

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <new>
@@ -13,7 +14,9 @@ namespace quorvane {
 namespace {
 
 using zip::kCentralHeaderSignature;
+using zip::kCentralHeaderSize;
 using zip::kEndSignature;
+using zip::kEndSize;
 using zip::kLocalHeaderSignature;
 using zip::kLocalHeaderSize;
 constexpr std::uint16_t kVersionNeeded = 20;
@@ -30,18 +33,30 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 
-void put16(std::string& out, std::uint16_t value)
-{
-    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    out.append(bytes, 2);
-}
+// The fixed fields of a record, little-endian, gathered for one append: a package has a few
+// of them for every entry.
+template <std::size_t Size>
+class Fields {
+public:
+    Fields& u16(std::uint16_t value)
+    {
+        bytes_[filled_] = static_cast<char>(value & 0xFF);
+        bytes_[filled_ + 1] = static_cast<char>(value >> 8);
+        filled_ += 2;
+        return *this;
+    }
+    Fields& u32(std::uint32_t value)
+    {
+        u16(static_cast<std::uint16_t>(value & 0xFFFF));
+        return u16(static_cast<std::uint16_t>(value >> 16));
+    }
+    void append_to(std::string& out) const { out.append(bytes_.data(), Size); }
 
-void put32(std::string& out, std::uint32_t value)
-{
-    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-                           static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24)};
-    out.append(bytes, 4);
-}
+private:
+
+    std::array<char, Size> bytes_{};
+    std::size_t filled_ = 0;
+};
 
 void patch32(std::string& out, std::size_t at, std::uint32_t value)
 {
@@ -127,17 +142,19 @@ std::size_t ZipWriter::start_entry(std::string_view name)
     if (offset > kMaxSize) {
         refuse(name, "the package passes 4 GiB");
     }
-    put32(bytes_, kLocalHeaderSignature);
-    put16(bytes_, kVersionNeeded);
-    put16(bytes_, name_flags(name));
-    put16(bytes_, 0);  // method
-    put16(bytes_, kFixedTime);
-    put16(bytes_, kFixedDate);
-    put32(bytes_, 0);  // CRC-32
-    put32(bytes_, 0);  // compressed size
-    put32(bytes_, 0);  // size
-    put16(bytes_, static_cast<std::uint16_t>(name.size()));
-    put16(bytes_, 0);  // extra field length
+    Fields<kLocalHeaderSize>()
+        .u32(kLocalHeaderSignature)
+        .u16(kVersionNeeded)
+        .u16(name_flags(name))
+        .u16(0)  // method
+        .u16(kFixedTime)
+        .u16(kFixedDate)
+        .u32(0)  // CRC-32
+        .u32(0)  // compressed size
+        .u32(0)  // size
+        .u16(static_cast<std::uint16_t>(name.size()))
+        .u16(0)  // extra field length
+        .append_to(bytes_);
     bytes_.append(name);
     return offset;
 }
@@ -154,23 +171,25 @@ void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint
     patch32(bytes_, header_offset + 18, static_cast<std::uint32_t>(compressed_size));
     patch32(bytes_, header_offset + 22, static_cast<std::uint32_t>(size));
 
-    put32(directory_, kCentralHeaderSignature);
-    put16(directory_, kVersionMadeBy);
-    put16(directory_, kVersionNeeded);
-    put16(directory_, name_flags(name));
-    put16(directory_, method);
-    put16(directory_, kFixedTime);
-    put16(directory_, kFixedDate);
-    put32(directory_, crc32);
-    put32(directory_, static_cast<std::uint32_t>(compressed_size));
-    put32(directory_, static_cast<std::uint32_t>(size));
-    put16(directory_, static_cast<std::uint16_t>(name.size()));
-    put16(directory_, 0);  // extra field length
-    put16(directory_, 0);  // comment length
-    put16(directory_, 0);  // disk number
-    put16(directory_, 0);  // internal attributes
-    put32(directory_, name.ends_with('/') ? kFolderAttributes : kFileAttributes);
-    put32(directory_, static_cast<std::uint32_t>(header_offset));
+    Fields<kCentralHeaderSize>()
+        .u32(kCentralHeaderSignature)
+        .u16(kVersionMadeBy)
+        .u16(kVersionNeeded)
+        .u16(name_flags(name))
+        .u16(method)
+        .u16(kFixedTime)
+        .u16(kFixedDate)
+        .u32(crc32)
+        .u32(static_cast<std::uint32_t>(compressed_size))
+        .u32(static_cast<std::uint32_t>(size))
+        .u16(static_cast<std::uint16_t>(name.size()))
+        .u16(0)  // extra field length
+        .u16(0)  // comment length
+        .u16(0)  // disk number
+        .u16(0)  // internal attributes
+        .u32(name.ends_with('/') ? kFolderAttributes : kFileAttributes)
+        .u32(static_cast<std::uint32_t>(header_offset))
+        .append_to(directory_);
     directory_.append(name);
     ++entry_count_;
 }
@@ -211,16 +230,18 @@ std::string ZipWriter::finish()
     if (directory_offset > kMaxSize || directory_.size() > kMaxSize - directory_offset) {
         refuse("central directory", "the package passes 4 GiB");
     }
-    bytes_.reserve(bytes_.size() + directory_.size() + 22);
+    bytes_.reserve(bytes_.size() + directory_.size() + kEndSize);
     bytes_.append(directory_);
-    put32(bytes_, kEndSignature);
-    put16(bytes_, 0);  // this disk
-    put16(bytes_, 0);  // disk of the central directory
-    put16(bytes_, static_cast<std::uint16_t>(entry_count_));
-    put16(bytes_, static_cast<std::uint16_t>(entry_count_));
-    put32(bytes_, static_cast<std::uint32_t>(directory_.size()));
-    put32(bytes_, static_cast<std::uint32_t>(directory_offset));
-    put16(bytes_, 0);  // comment length
+    Fields<kEndSize>()
+        .u32(kEndSignature)
+        .u16(0)  // this disk
+        .u16(0)  // disk of the central directory
+        .u16(static_cast<std::uint16_t>(entry_count_))
+        .u16(static_cast<std::uint16_t>(entry_count_))
+        .u32(static_cast<std::uint32_t>(directory_.size()))
+        .u32(static_cast<std::uint32_t>(directory_offset))
+        .u16(0)  // comment length
+        .append_to(bytes_);
     std::string package = std::move(bytes_);
     bytes_.clear();
     directory_.clear();

@@ -1096,7 +1096,7 @@ public:
           text_begin_(texts.size()),
           piece_stretch_(texts.size(), kNone),
           kept_until_(texts.size()),
-          join_whole_(deflater.joins_.size(), true),
+          join_whole_(deflater.joins_.size(), 1),
           writer_(deflated.bytes, deflater.skeleton_.size() / 8 + inserted + 64),
           inserted_(text_, inserted, 2 * texts.size())
     {
@@ -1115,7 +1115,7 @@ public:
             const bool runs_on = piece + 1 < texts.size() && texts[piece].put_after.empty() && texts[piece + 1].kept;
             kept_until_[piece] = runs_on ? kept_until_[piece + 1] : piece_end(piece);
             if (!texts[piece].kept) {
-                join_whole_[deflater.join_of_[piece]] = false;
+                join_whole_[deflater.join_of_[piece]] = 0;
             }
         }
     }
@@ -1140,7 +1140,7 @@ public:
             }
             // The pieces of a whole join follow one another in the text.
             const std::size_t join = deflater_.join_of_[written.piece];
-            if (join_whole_[join]) {
+            if (join_whole_[join] != 0) {
                 crc = deflater_.crc_after(crc, deflater_.join_crcs_[join]);
                 crc_through = deflater_.joins_[join].last_piece + 1;
             } else {
@@ -1182,7 +1182,7 @@ private:
     {
         const Stretch& kept = text_.stretch(stretch);
         const std::size_t begin = deflater_.piece_begin_[kept.piece];
-        const bool whole = join_whole_[deflater_.join_of_[kept.piece]];
+        const bool whole = join_whole_[deflater_.join_of_[kept.piece]] != 0;
         std::size_t token = deflater_.first_token_[kept.piece];
         while (written_ < kept.text_at + kept.bytes.size()) {
             const std::size_t at = begin + (written_ - kept.text_at);
@@ -1364,8 +1364,8 @@ private:
     // For each kept piece, where the skeleton bytes that the text keeps as they are from its
     // start end.
     std::vector<std::size_t> kept_until_;
-    // Whether the text keeps each join whole.
-    std::vector<bool> join_whole_;
+    // Whether the text keeps each join whole (not 0); bytes, as they are read once a piece.
+    std::vector<unsigned char> join_whole_;
     // The text before this place is written.
     std::size_t written_ = 0;
     BitWriter writer_;

@@ -1,6 +1,10 @@
 #include "formats/docx/package_writer.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "formats/errors.h"
+#include "formats/package/zip_records.h"
 #include "formats/package/zip_writer.h"
 
 namespace quorvane::docx {
@@ -14,7 +18,7 @@ constexpr int kFreshPartDeflateLevel = 6;
 // Markup deflated anew once for a writer of many packages: thorough, and still a few
 // milliseconds for the markup of a usual template.
 constexpr int kStoredMarkupDeflateLevel = 9;
-constexpr std::uint16_t kDeflated = 8;
+using zip::kDeflated;
 
 class StringWriter : public pugi::xml_writer {
 public:
@@ -167,11 +171,16 @@ std::string DocxPackageWriter::write(std::string_view main_part) const
     });
 }
 
-std::string DocxPackageWriter::write_deflated(const SkeletonDeflater::Deflated& main_part) const
+ZipFrame DocxPackageWriter::frame() const
 {
-    return write_with(main_part.bytes.size(), [&](ZipWriter& zip, std::string_view name) {
-        zip.add_copied({name, kDeflated, main_part.crc32, main_part.size, main_part.bytes});
+    const auto main = std::find_if(parts_.begin(), parts_.end(), [](const Part& part) { return part.kind == Part::Kind::Main; });
+    if (main == parts_.end()) {
+        throw std::logic_error("a package without a main part has no frame around it");
+    }
+    std::string package = write_with(0, [](ZipWriter& zip, std::string_view name) {
+        zip.add_copied({name, kDeflated, 0, 0, {}});
     });
+    return ZipFrame(std::move(package), static_cast<std::size_t>(main - parts_.begin()), name_);
 }
 
 }  // namespace quorvane::docx

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/docx/parts.h"
-#include "formats/package/skeleton_deflater.h"
+#include "formats/package/zip_frame.h"
 
 namespace quorvane::docx {
 
@@ -35,8 +35,9 @@ public:
     // The package with `main_part` (already in its encoding) as the main part.
     // Throws Error when it cannot be built.
     std::string write(std::string_view main_part) const;
-    // The package with `main_part`, already deflated, as the main part.
-    std::string write_deflated(const SkeletonDeflater::Deflated& main_part) const;
+    // The package with its main part left empty, for many packages that differ only there.
+    // Throws Error when it cannot be built.
+    ZipFrame frame() const;
 
 private:
     // Writes every part, calling add_main(zip, name) for the main part.

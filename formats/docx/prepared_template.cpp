@@ -9,6 +9,7 @@
 #include "formats/docx/places.h"
 #include "formats/docx/parts.h"
 #include "formats/errors.h"
+#include "formats/package/zip_records.h"
 
 namespace quorvane {
 
@@ -61,7 +62,7 @@ void PreparedTemplate::locate_places()
         !prints_back_as_itself(parts)) {
         return;
     }
-    writer_ = std::make_unique<DocxPackageWriter>(parts, DocxPackageWriter::StoredMarkup::Smallest);
+    frame_ = std::make_unique<ZipFrame>(DocxPackageWriter(parts, DocxPackageWriter::StoredMarkup::Smallest).frame());
     can_splice_ = true;
 }
 
@@ -161,7 +162,7 @@ std::string PreparedTemplate::package_with(const SkeletonDeflater::Deflated& mai
     if (!can_splice_) {
         throw std::logic_error("only a splicable template is written around a deflated main part");
     }
-    return writer_->write_deflated(main_part);
+    return frame_->with(zip::kDeflated, main_part.crc32, main_part.size, main_part.bytes);
 }
 
 TemplateCopy::TemplateCopy(const PreparedTemplate& source)

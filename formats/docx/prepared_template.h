@@ -30,9 +30,7 @@ class xml_document;
 
 namespace quorvane {
 
-namespace docx {
-class DocxPackageWriter;
-}
+class ZipFrame;
 
 class PreparedTemplate {
 public:
@@ -85,7 +83,8 @@ private:
     // The printed main part and each place's range [first, second) in it.
     std::string text_;
     std::vector<std::pair<std::size_t, std::size_t>> ranges_;
-    std::unique_ptr<docx::DocxPackageWriter> writer_;
+    // The package with every part but the main one, into which copies put theirs.
+    std::unique_ptr<ZipFrame> frame_;
     bool can_splice_ = false;
 };
 

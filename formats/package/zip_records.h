@@ -13,6 +13,9 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 
+// The method of deflated entries.
+constexpr std::uint16_t kDeflated = 8;
+
 // The records' sizes before their variable fields (name, extra field, comment).
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;

@@ -15,6 +15,7 @@ namespace {
 
 using zip::kCentralHeaderSignature;
 using zip::kCentralHeaderSize;
+using zip::kDeflated;
 using zip::kEndSignature;
 using zip::kEndSize;
 using zip::kLocalHeaderSignature;
@@ -29,7 +30,6 @@ constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
 // 1980-01-01 00:00 in MS-DOS form.
 constexpr std::uint16_t kFixedTime = 0;
 constexpr std::uint16_t kFixedDate = 1 << 5 | 1;
-constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 
@@ -124,10 +124,15 @@ ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
     bytes_.reserve(expected_size);
 }
 
+void refuse_package(std::string_view package_name, std::string_view name, std::string_view cause)
+{
+    throw PackageBuildError(std::string(package_name) + ": cannot build the package (" + std::string(name) + ": " +
+                            std::string(cause) + ")");
+}
+
 void ZipWriter::refuse(std::string_view name, std::string_view cause) const
 {
-    throw PackageBuildError(package_name_ + ": cannot build the package (" + std::string(name) + ": " +
-                std::string(cause) + ")");
+    refuse_package(package_name_, name, cause);
 }
 
 std::size_t ZipWriter::start_entry(std::string_view name)

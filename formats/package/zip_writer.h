@@ -27,6 +27,10 @@ struct StoredEntry {
 // `content` deflated at `level` (0 to 12) as raw deflate data, for an entry added later.
 std::string deflated(std::string_view content, int level);
 
+// Throws PackageBuildError: package `package_name` cannot be built, at `name` (an entry's, or
+// the central directory), for `cause`.
+[[noreturn]] void refuse_package(std::string_view package_name, std::string_view name, std::string_view cause);
+
 class ZipWriter {
 public:
     // `package_name` names the package being built in failure messages; `expected_size`, the

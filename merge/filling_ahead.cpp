@@ -79,7 +79,7 @@ void FillingAhead::give_back(FilledRecord record)
     {
         const std::lock_guard lock(mutex_);
         if (worker_ended_) {
-            // Nothing allocates any more: the record is freed here, at once.
+            // No thread allocates beside this one any more: the record is freed here, at once.
             return;
         }
         const std::size_t before = package_bytes_given_back_;

@@ -1,6 +1,5 @@
 #include "formats/package/zip_frame.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "formats/package/zip_records.h"
@@ -9,42 +8,11 @@
 namespace quorvane {
 namespace {
 
-constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t read16(std::string_view bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
-}
-
-std::uint32_t read32(std::string_view bytes, std::size_t at)
-{
-    return read16(bytes, at) | read16(bytes, at + 2) << 16;
-}
-
-void patch16(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>(value >> 8 & 0xFF);
-}
-
-void patch32(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    patch16(bytes, at, value & 0xFFFF);
-    patch16(bytes, at + 2, value >> 16);
-}
-
-// The fields the frame reads and patches, as offsets into their records.
-constexpr std::size_t kLocalMethod = 8;
-constexpr std::size_t kLocalCrc = 14;
-constexpr std::size_t kLocalNameLength = 26;
-constexpr std::size_t kCentralMethod = 10;
-constexpr std::size_t kCentralCrc = 16;
-constexpr std::size_t kCentralNameLength = 28;
-constexpr std::size_t kCentralOffset = 42;
-constexpr std::size_t kEndCount = 10;
-constexpr std::size_t kEndDirectorySize = 12;
-constexpr std::size_t kEndDirectoryOffset = 16;
+using zip::kMaxSize;
+using zip::patch16;
+using zip::patch32;
+using zip::read16;
+using zip::read32;
 
 }  // namespace
 
@@ -58,24 +26,24 @@ ZipFrame::ZipFrame(std::string package, std::size_t open_entry, std::string pack
         throw std::invalid_argument("no package as the zip writer writes it");
     }
     const std::size_t end = bytes.size() - zip::kEndSize;
-    const std::size_t count = read16(bytes, end + kEndCount);
-    directory_ = read32(bytes, end + kEndDirectoryOffset);
-    directory_size_ = read32(bytes, end + kEndDirectorySize);
+    const std::size_t count = read16(bytes, end + zip::kEndCountAt);
+    directory_ = read32(bytes, end + zip::kEndDirectoryAt);
+    directory_size_ = read32(bytes, end + zip::kEndDirectorySizeAt);
     if (open_entry >= count) {
         throw std::invalid_argument("the package has no such entry");
     }
     std::size_t at = directory_;
     for (std::size_t entry = 0; entry < count; ++entry) {
-        const std::size_t name_length = read16(bytes, at + kCentralNameLength);
+        const std::size_t name_length = read16(bytes, at + zip::kCentralNameSizeAt);
         const std::string_view name = bytes.substr(at + zip::kCentralHeaderSize, name_length);
-        const std::size_t header = read32(bytes, at + kCentralOffset);
+        const std::size_t header = read32(bytes, at + zip::kCentralLocalHeaderAt);
         if (entry == open_entry) {
             open_name_ = name;
             open_header_ = header;
-            open_data_ = header + zip::kLocalHeaderSize + read16(bytes, header + kLocalNameLength);
+            open_data_ = header + zip::kLocalHeaderSize + read16(bytes, header + zip::kLocalNameSizeAt);
             open_central_header_ = at;
         } else if (entry > open_entry) {
-            moved_.push_back({std::string(name), header, at + kCentralOffset});
+            moved_.push_back({std::string(name), header, at + zip::kCentralLocalHeaderAt});
         }
         at += zip::kCentralHeaderSize + name_length;
     }
@@ -106,10 +74,9 @@ std::string ZipFrame::with(std::uint16_t method, std::uint32_t crc32, std::uint6
     out.append(package_, open_data_);
     // The central directory has moved with the entries after the open one.
     const std::size_t central_header = open_central_header_ + moved_by;
-    patch16(out, open_header_ + kLocalMethod, method);
-    patch16(out, central_header + kCentralMethod, method);
-    // CRC-32, compressed size and size follow one another in both headers.
-    for (const std::size_t crc_field : {open_header_ + kLocalCrc, central_header + kCentralCrc}) {
+    patch16(out, open_header_ + zip::kLocalMethodAt, method);
+    patch16(out, central_header + zip::kCentralMethodAt, method);
+    for (const std::size_t crc_field : {open_header_ + zip::kLocalCrcAt, central_header + zip::kCentralCrcAt}) {
         patch32(out, crc_field, crc32);
         patch32(out, crc_field + 4, static_cast<std::uint32_t>(compressed.size()));
         patch32(out, crc_field + 8, static_cast<std::uint32_t>(size));
@@ -117,7 +84,7 @@ std::string ZipFrame::with(std::uint16_t method, std::uint32_t crc32, std::uint6
     for (const Moved& entry : moved_) {
         patch32(out, entry.offset_field + moved_by, static_cast<std::uint32_t>(entry.header + moved_by));
     }
-    patch32(out, out.size() - zip::kEndSize + kEndDirectoryOffset, static_cast<std::uint32_t>(directory));
+    patch32(out, out.size() - zip::kEndSize + zip::kEndDirectoryAt, static_cast<std::uint32_t>(directory));
     return out;
 }
 

@@ -20,6 +20,7 @@ using zip::kEndSignature;
 using zip::kEndSize;
 using zip::kLocalHeaderSignature;
 using zip::kLocalHeaderSize;
+using zip::kMaxSize;
 constexpr std::uint16_t kVersionNeeded = 20;
 // Unix, zip 2.0: readers take the external attributes below as Unix modes.
 constexpr std::uint16_t kVersionMadeBy = 3 << 8 | 20;
@@ -30,7 +31,6 @@ constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
 // 1980-01-01 00:00 in MS-DOS form.
 constexpr std::uint16_t kFixedTime = 0;
 constexpr std::uint16_t kFixedDate = 1 << 5 | 1;
-constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 
 // The fixed fields of a record, little-endian, gathered for one append: a package has a few
@@ -53,17 +53,9 @@ public:
     void append_to(std::string& out) const { out.append(bytes_.data(), Size); }
 
 private:
-
     std::array<char, Size> bytes_{};
     std::size_t filled_ = 0;
 };
-
-void patch32(std::string& out, std::size_t at, std::uint32_t value)
-{
-    for (int byte = 0; byte < 4; ++byte) {
-        out[at + static_cast<std::size_t>(byte)] = static_cast<char>(value >> (8 * byte) & 0xFF);
-    }
-}
 
 std::uint16_t name_flags(std::string_view name)
 {
@@ -170,11 +162,10 @@ void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint
     if (size > kMaxSize || compressed_size > kMaxSize) {
         refuse(name, "the entry passes 4 GiB");
     }
-    bytes_[header_offset + 8] = static_cast<char>(method & 0xFF);
-    bytes_[header_offset + 9] = static_cast<char>(method >> 8);
-    patch32(bytes_, header_offset + 14, crc32);
-    patch32(bytes_, header_offset + 18, static_cast<std::uint32_t>(compressed_size));
-    patch32(bytes_, header_offset + 22, static_cast<std::uint32_t>(size));
+    zip::patch16(bytes_, header_offset + zip::kLocalMethodAt, method);
+    zip::patch32(bytes_, header_offset + zip::kLocalCrcAt, crc32);
+    zip::patch32(bytes_, header_offset + zip::kLocalCrcAt + 4, static_cast<std::uint32_t>(compressed_size));
+    zip::patch32(bytes_, header_offset + zip::kLocalCrcAt + 8, static_cast<std::uint32_t>(size));
 
     Fields<kCentralHeaderSize>()
         .u32(kCentralHeaderSignature)

@@ -135,15 +135,20 @@ public:
                 out_.append(buffer_, buffered_);
                 buffered_ = 0;
             }
-            for (int byte = 0; byte < 4; ++byte) {
-                buffer_[buffered_++] = static_cast<char>(pending_ >> (8 * byte));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(buffer_ + buffered_, &pending_, 4);
+                buffered_ += 4;
+            } else {
+                for (int byte = 0; byte < 4; ++byte) {
+                    buffer_[buffered_++] = static_cast<char>(pending_ >> (8 * byte));
+                }
             }
             pending_ >>= 32;
             pending_count_ -= 32;
         }
     }
 
-    // Bits [begin, end) of `written`, which a BitWriter wrote and which holds four bytes more
+    // Bits [begin, end) of `written`, which a BitWriter wrote and which holds eight bytes more
     // after them.
     void put_written(std::string_view written, std::size_t begin, std::size_t end)
     {
@@ -170,8 +175,12 @@ private:
     static std::uint32_t bits_at(std::string_view written, std::size_t at)
     {
         std::uint64_t word = 0;
-        for (std::size_t byte = 0; byte < 5; ++byte) {
-            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(written[at / 8 + byte])) << (8 * byte);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, written.data() + at / 8, 8);
+        } else {
+            for (std::size_t byte = 0; byte < 5; ++byte) {
+                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(written[at / 8 + byte])) << (8 * byte);
+            }
         }
         return static_cast<std::uint32_t>(word >> (at % 8));
     }
@@ -618,13 +627,21 @@ struct Stretch {
     std::uint32_t value_hash;
 };
 
+// Eight bytes at a time: only equal values must hash alike, so the byte order of the
+// machine does not matter.
 std::uint32_t value_hash_of(std::string_view bytes)
 {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::uint64_t hash = 14695981039346656037u ^ bytes.size();
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 1099511628211u;
     }
-    return hash;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    hash = (hash ^ tail) * 1099511628211u;
+    return static_cast<std::uint32_t>((hash ^ hash >> 29) * 0x9E3779B97F4A7C15u >> 32);
 }
 
 // A place in a text: byte `at` of stretch `stretch`; past the end of the text, the stretch
@@ -1041,7 +1058,7 @@ void SkeletonDeflater::write_fixed_runs()
     }
     fixed_bit_at_[tokens_.size()] = out.count;
     writer.finish();
-    fixed_bits_.append(4, '\0');
+    fixed_bits_.append(8, '\0');
     // A run ends at the first token that is not fixed or begins in another join.
     for (std::size_t token = tokens_.size(); token-- > 0;) {
         const bool fixed = fixed_bit_at_[token + 1] > fixed_bit_at_[token];

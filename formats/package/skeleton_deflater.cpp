@@ -1276,11 +1276,28 @@ private:
             return;
         }
         const std::size_t limit = longest_at(text_.text_at(here));
+        const std::size_t value_size = text_.stretch(inserted.stretch).bytes.size();
+        const TextPlace after_value{inserted.stretch + 1, 0};
         inserted_.find_value(inserted.stretch, [&](TextPlace earlier) {
             if (text_.text_at(earlier) >= before) {
+                // Both texts have the same value after their first `before` bytes, so only the
+                // bytes around it are compared.
                 const TextPlace from = text_.back(earlier, before);
-                if (repeat.length == 0 || text_.same_byte(from, here, repeat.length)) {
-                    const std::size_t agreeing = text_.agreeing(from, here, limit);
+                const TextPlace after_earlier{earlier.stretch + 1, 0};
+                const std::size_t past_value = before + value_size;
+                const std::size_t longest = repeat.length;
+                const bool may_be_longer =
+                    longest == 0 ||
+                    (longest < before ? text_.same_byte(from, here, longest)
+                                      : longest < past_value ||
+                                            text_.same_byte(after_earlier, after_value, longest - past_value));
+                if (may_be_longer) {
+                    std::size_t agreeing = text_.agreeing(from, here, std::min(before, limit));
+                    if (agreeing == before) {
+                        agreeing = past_value >= limit
+                                       ? limit
+                                       : past_value + text_.agreeing(after_earlier, after_value, limit - past_value);
+                    }
                     if (agreeing > repeat.length) {
                         repeat = {agreeing, text_.text_at(from)};
                     }

@@ -15,7 +15,25 @@ constexpr std::size_t kPackageBytesAhead = std::size_t(64) << 20;
 // once they hold this many bytes of packages.
 constexpr std::size_t kPackageBytesGivenBack = kPackageBytesAhead / 4;
 
+// `read_bytes` gives the template's bytes; a failure to read or open them is kept.
+template <typename ReadBytes>
+TemplateRead read_template_from(const std::string& word_path, FillWay way, ReadBytes&& read_bytes)
+{
+    TemplateRead read{TemplateCache(way), nullptr};
+    try {
+        naming_file_when_memory_runs_out(word_path, "read", [&] { read.cache.read(word_path, read_bytes()); });
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
 }  // namespace
+
+TemplateRead read_template(const std::string& word_path, FillWay way)
+{
+    return read_template_from(word_path, way, [&] { return read_file(word_path); });
+}
 
 void FilledRecord::keep_trace(const std::string& line)
 {
@@ -38,10 +56,10 @@ void FilledRecord::send_traces(const LineSink& sink) const
 }
 
 FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
-                           std::function<std::string(const ReplaceDict&)> output_path_of)
+                           TemplateRead first_read, std::function<std::string(const ReplaceDict&)> output_path_of)
     : word_path_(std::move(word_path)), records_(records), way_(way), output_path_of_(std::move(output_path_of))
 {
-    start(0, nullptr);
+    start(0, std::move(first_read));
 }
 
 FillingAhead::~FillingAhead()
@@ -57,7 +75,7 @@ FilledRecord FillingAhead::take(std::size_t index, const std::string& template_b
     if (index != first_waiting_ || !guess.template_bytes || *guess.template_bytes != template_bytes) {
         lock.unlock();
         stop();
-        start(index, std::make_shared<const std::string>(template_bytes));
+        start(index, read_template_from(word_path_, way_, [&] { return template_bytes; }));
         lock.lock();
         changed_.wait(lock, [&] { return !filled_.empty(); });
     }
@@ -92,15 +110,15 @@ void FillingAhead::give_back(FilledRecord record)
     }
 }
 
-void FillingAhead::start(std::size_t first, std::shared_ptr<const std::string> first_bytes)
+void FillingAhead::start(std::size_t first, TemplateRead read)
 {
     filled_.clear();
     first_waiting_ = first;
     package_bytes_waiting_ = 0;
     stopping_ = false;
     worker_ended_ = false;
-    worker_ = std::thread([this, first, first_bytes = std::move(first_bytes)] {
-        fill_from(first, first_bytes);
+    worker_ = std::thread([this, first, read = std::move(read)]() mutable {
+        fill_from(first, std::move(read));
         const std::lock_guard lock(mutex_);
         worker_ended_ = true;
     });
@@ -128,9 +146,9 @@ void FillingAhead::stop()
     worker_.join();
 }
 
-void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes)
+void FillingAhead::fill_from(std::size_t first, TemplateRead read)
 {
-    TemplateCache word_template(way_);
+    TemplateCache& word_template = read.cache;
     // Swapped with given_back_, so that both keep their capacity.
     std::vector<FilledRecord> to_free;
     // Records of one template have much the same trace: each is given the room the last took.
@@ -142,8 +160,8 @@ void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std:
         filled.trace_text.reserve(trace_bytes);
         filled.trace_ends.reserve(trace_lines);
         try {
-            if (index == first) {
-                read_template(word_template, first_bytes);
+            if (index == first && read.failure) {
+                std::rethrow_exception(read.failure);
             }
             fill(word_template, records_[index], filled);
         } catch (...) {
@@ -183,13 +201,6 @@ void FillingAhead::fill_from(std::size_t first, const std::shared_ptr<const std:
             return;
         }
     }
-}
-
-void FillingAhead::read_template(TemplateCache& word_template, const std::shared_ptr<const std::string>& given) const
-{
-    naming_file_when_memory_runs_out(word_path_, "read", [&] {
-        word_template.read(word_path_, given ? std::string(*given) : read_file(word_path_));
-    });
 }
 
 void FillingAhead::fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const

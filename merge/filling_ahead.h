@@ -1,8 +1,8 @@
 // The batch run's second core: a worker thread fills the records in order, a few ahead of the
 // thread that writes them, so that one copy is filled and deflated while the last is written.
 //
-// What the worker fills is a guess that the template stays as it is: it reads the template
-// once and fills every record from it. The writer still reads the template for each record
+// What the worker fills is a guess that the template stays as it is: it fills every record
+// from the template as read once, before the first record (read_template). The writer still reads the template for each record
 // when its turn comes, and takes the record's filling only when it was made from the same
 // bytes; else that record and the ones after it are filled again from what the writer read.
 // So a template changed or removed during a run changes or ends the run at the same record as
@@ -47,11 +47,23 @@ struct FilledRecord {
     void send_traces(const LineSink& sink) const;
 };
 
+// The template read for filling, and what reading it threw: the first record to be filled
+// from it fails with that.
+struct TemplateRead {
+    TemplateCache cache;
+    std::exception_ptr failure;
+};
+
+// Reads the template file at `word_path` now, for filling the way `way` says. For lack of
+// memory the failure names the template.
+TemplateRead read_template(const std::string& word_path, FillWay way);
+
 class FillingAhead {
 public:
-    // Starts filling `records` (which must outlive this) from the template at `word_path`, the
-    // way `way` says. `output_path_of` names a record's output in a failure for lack of memory.
-    FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
+    // Starts filling `records` (which must outlive this) from `first_read`, the template at
+    // `word_path` as read before, the way `way` says. `output_path_of` names a record's output
+    // in a failure for lack of memory.
+    FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way, TemplateRead first_read,
                  std::function<std::string(const ReplaceDict&)> output_path_of);
     // Stops the worker, leaving what it has filled unwritten.
     ~FillingAhead();
@@ -68,9 +80,8 @@ public:
     void give_back(FilledRecord record);
 
 private:
-    // Fills from record `first` on, from `first_bytes` when they are given, else from the
-    // template file as read then.
-    void start(std::size_t first, std::shared_ptr<const std::string> first_bytes);
+    // Fills from record `first` on, from `read`.
+    void start(std::size_t first, TemplateRead read);
     void stop();
     // Whether the worker, once as far ahead as it may go, may go on again. Called with the
     // mutex held.
@@ -78,8 +89,7 @@ private:
     // Moves the records given back into `to_free`, which is empty, for the worker to free
     // without the mutex. Called with the mutex held.
     void take_given_back(std::vector<FilledRecord>& to_free);
-    void fill_from(std::size_t first, const std::shared_ptr<const std::string>& first_bytes);
-    void read_template(TemplateCache& word_template, const std::shared_ptr<const std::string>& given) const;
+    void fill_from(std::size_t first, TemplateRead read);
     void fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const;
 
     const std::string word_path_;

@@ -1,7 +1,7 @@
 // The batch run's template, read afresh from its file for every record and compared with the
 // last read: parsed and prepared only when its bytes differ, so a template changed during a
 // run changes the outputs from then on, and a removed one ends the run as before.
-// One cache belongs to one batch run, on its thread.
+// One cache belongs to one batch run, used by one thread at a time.
 //
 // check_and_change is the reference: every copy must hold the parts it gives (equal once
 // unpacked; the zip bytes may differ) and give its trace lines. The fast path keeps a second

@@ -258,6 +258,20 @@ TEST_F(BatchRun, TableFailuresEndTheRunAfterThePathLines)
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板.docx", "表.xlsx"}));
 }
 
+// The template is read while the table is, but a failure of the table's still comes first.
+TEST_F(BatchRun, TableFailuresComeBeforeTheTemplates)
+{
+    testing::write_binary_file(dir.path() / testing::utf8_path("坏.docx"), "PK but not really");
+    testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), "not a workbook");
+    RunResult result = run_expecting<NotAPackageError>("请选择 Word 文件路径", table_path());
+    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{table_path(), "请选择 Word 文件路径"}));
+
+    write_table(testing::text_rows({{"oo名称oo"}, {"李四"}}), "替换信息 ");
+    result = run_expecting<SheetNotFoundError>(dir.file("坏.docx"), table_path());
+    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{table_path(), dir.file("坏.docx")}));
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"坏.docx", "模板.docx", "表.xlsx"}));
+}
+
 TEST_F(BatchRun, MissingNameColumnEndsTheRunAfterTheFirstFolderLine)
 {
     write_table(testing::text_rows({{"oo金额oo"}, {"300"}}));

@@ -2,9 +2,10 @@
 // thread that writes them, so that one copy is filled and deflated while the last is written.
 //
 // What the worker fills is a guess that the template stays as it is: it fills every record
-// from the template as read once, before the first record (read_template). The writer still reads the template for each record
-// when its turn comes, and takes the record's filling only when it was made from the same
-// bytes; else that record and the ones after it are filled again from what the writer read.
+// from the template as read once, before the first record (read_template). The writer still
+// reads the template for each record when its turn comes, and takes the record's filling only
+// when it was made from the same bytes; else that record and the ones after it are filled
+// again from what the writer read.
 // So a template changed or removed during a run changes or ends the run at the same record as
 // when each record was filled in turn.
 //

@@ -925,8 +925,9 @@ void SkeletonDeflater::put_literals(Bits& out, std::string_view bytes) const
     }
 }
 
+// Inline: a copy writes a few hundred repeats, and a call costs about as much as writing one.
 template <typename Bits>
-void SkeletonDeflater::put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const
+inline void SkeletonDeflater::put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const
 {
     const Code& length_code = length_codes_[length];
     out.put(length_code.bits, length_code.length);

@@ -656,11 +656,19 @@ class Text {
 public:
     explicit Text(std::size_t most_stretches) { stretches_.reserve(most_stretches); }
 
-    void add(std::string_view bytes, std::size_t piece, bool kept_piece)
+    // The bytes of kept piece `piece`.
+    void add_kept(std::string_view bytes, std::size_t piece)
     {
         if (!bytes.empty()) {
-            stretches_.push_back({size_, bytes, piece, kept_piece, kept_piece ? 0 : value_hash_of(bytes)});
-            size_ += bytes.size();
+            add({size_, bytes, piece, true, 0});
+        }
+    }
+
+    // Bytes put in with piece `piece`.
+    void add_inserted(std::string_view bytes, std::size_t piece)
+    {
+        if (!bytes.empty()) {
+            add({size_, bytes, piece, false, value_hash_of(bytes)});
         }
     }
 
@@ -745,6 +753,12 @@ public:
     }
 
 private:
+    void add(const Stretch& stretch)
+    {
+        stretches_.push_back(stretch);
+        size_ += stretch.bytes.size();
+    }
+
     std::vector<Stretch> stretches_;
     std::size_t size_ = 0;
 };
@@ -1123,11 +1137,11 @@ public:
             text_begin_[piece] = text_.size();
             if (texts[piece].kept) {
                 piece_stretch_[piece] = text_.stretches().size();
-                text_.add(skeleton.substr(deflater.piece_begin_[piece], deflater.pieces_[piece].size), piece, true);
+                text_.add_kept(skeleton.substr(deflater.piece_begin_[piece], deflater.pieces_[piece].size), piece);
             } else {
-                text_.add(texts[piece].replacement, piece, false);
+                text_.add_inserted(texts[piece].replacement, piece);
             }
-            text_.add(texts[piece].put_after, piece, false);
+            text_.add_inserted(texts[piece].put_after, piece);
         }
         for (std::size_t piece = texts.size(); piece-- > 0;) {
             const bool runs_on = piece + 1 < texts.size() && texts[piece].put_after.empty() && texts[piece + 1].kept;

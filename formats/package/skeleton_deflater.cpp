@@ -772,6 +772,7 @@ public:
     InsertedBytes(const Text& text, std::size_t total, std::size_t most_values)
         : text_(text),
           latest_(std::bit_ceil(std::max<std::size_t>(total, 64)), kNone),
+          slot_shift_(32 - std::bit_width(latest_.size() - 1)),
           latest_value_(std::bit_ceil(std::max<std::size_t>(most_values, 64)), kNone)
     {
         places_.reserve(total);
@@ -856,13 +857,15 @@ private:
 
     std::size_t slot(std::uint32_t first) const
     {
-        return (first * 2654435761u) >> (32 - std::bit_width(latest_.size() - 1));
+        return (first * 2654435761u) >> slot_shift_;
     }
 
     std::size_t value_slot(const Stretch& value) const { return value.value_hash & (latest_value_.size() - 1); }
 
     const Text& text_;
     std::vector<std::uint32_t> latest_;
+    // A slot is the top bits of a multiplicative hash: as many as latest_ has slots.
+    int slot_shift_;
     std::vector<Place> places_;
     std::vector<std::uint32_t> latest_value_;
     std::vector<Value> values_;
@@ -931,11 +934,17 @@ void SkeletonDeflater::find_joins()
 }
 
 template <typename Bits>
+void SkeletonDeflater::put_literal(Bits& out, char byte) const
+{
+    const Code& code = literal_codes_[static_cast<unsigned char>(byte)];
+    out.put(code.bits, code.length);
+}
+
+template <typename Bits>
 void SkeletonDeflater::put_literals(Bits& out, std::string_view bytes) const
 {
     for (const char c : bytes) {
-        const Code& code = literal_codes_[static_cast<unsigned char>(c)];
-        out.put(code.bits, code.length);
+        put_literal(out, c);
     }
 }
 
@@ -1345,7 +1354,7 @@ private:
                 write_match(static_cast<std::uint32_t>(repeat.length), static_cast<std::uint32_t>(to - repeat.from));
                 written_ = to + repeat.length;
             } else {
-                write_literals(inserted.bytes.substr(at, 1));
+                deflater_.put_literal(writer_, inserted.bytes[at]);
                 written_ = to + 1;
             }
         }

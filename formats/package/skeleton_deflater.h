@@ -104,6 +104,8 @@ private:
     std::size_t piece_end(std::size_t piece) const;
     // Write symbols through `out`, which has put(bits, count).
     template <typename Bits>
+    void put_literal(Bits& out, char byte) const;
+    template <typename Bits>
     void put_literals(Bits& out, std::string_view bytes) const;
     template <typename Bits>
     void put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const;

@@ -43,15 +43,14 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
 
     sinks.paths(excel_path);
     sinks.paths(word_path);
-    const FillWay way = fill_way_from_environment();
     // Neither needs the other: the template is read and parsed on another core while the
     // table is read. What reading it threw is only seen by the first record.
-    std::future<TemplateRead> template_read =
-        std::async(std::launch::async, [&] { return read_template(word_path, way); });
+    std::future<TemplateRead> template_read = std::async(
+        std::launch::async, [&, way = fill_way_from_environment()] { return read_template(word_path, way); });
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
         excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
 
-    FillingAhead filling(word_path, replace_dict_list, way, template_read.get(), [&](const ReplaceDict& record) {
+    FillingAhead filling(word_path, replace_dict_list, template_read.get(), [&](const ReplaceDict& record) {
         return new_word(word_path, name_value_of(record, excel_path));
     });
     RereadFile word_file(word_path);

@@ -55,9 +55,12 @@ void FilledRecord::send_traces(const LineSink& sink) const
     }
 }
 
-FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way,
-                           TemplateRead first_read, std::function<std::string(const ReplaceDict&)> output_path_of)
-    : word_path_(std::move(word_path)), records_(records), way_(way), output_path_of_(std::move(output_path_of))
+FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, TemplateRead first_read,
+                           std::function<std::string(const ReplaceDict&)> output_path_of)
+    : word_path_(std::move(word_path)),
+      records_(records),
+      way_(first_read.cache.way()),
+      output_path_of_(std::move(output_path_of))
 {
     start(0, std::move(first_read));
 }

@@ -62,9 +62,9 @@ TemplateRead read_template(const std::string& word_path, FillWay way);
 class FillingAhead {
 public:
     // Starts filling `records` (which must outlive this) from `first_read`, the template at
-    // `word_path` as read before, the way `way` says. `output_path_of` names a record's output
-    // in a failure for lack of memory.
-    FillingAhead(std::string word_path, const ReplaceDictList& records, FillWay way, TemplateRead first_read,
+    // `word_path` as read before, the way it was read for. `output_path_of` names a record's
+    // output in a failure for lack of memory.
+    FillingAhead(std::string word_path, const ReplaceDictList& records, TemplateRead first_read,
                  std::function<std::string(const ReplaceDict&)> output_path_of);
     // Stops the worker, leaving what it has filled unwritten.
     ~FillingAhead();

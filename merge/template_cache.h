@@ -54,6 +54,8 @@ class TemplateCache {
 public:
     explicit TemplateCache(FillWay way = FillWay::Spliced) : way_(way) {}
 
+    FillWay way() const { return way_; }
+
     // Reads the template file at `path` now. Throws what DocxDocument::open throws.
     void read(const std::string& path);
     // Takes `bytes` as the template file at `path`, read now. Throws what

@@ -58,7 +58,7 @@ protected:
 
     FillingAhead filling_of(const ReplaceDictList& list, FillWay way = FillWay::Spliced)
     {
-        return FillingAhead(template_path(), list, way, read_template(template_path(), way), [&](const ReplaceDict& record) {
+        return FillingAhead(template_path(), list, read_template(template_path(), way), [&](const ReplaceDict& record) {
             return folder.file("模板-" + std::string(*record.find("oo名称oo")) + ".docx");
         });
     }

@@ -353,9 +353,10 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
 {
     // Most tags of most parts are a start tag of ASCII names and plain values, or the end tag of
     // the open element. Such a tag, when the whole of it is in `bytes`, is taken at once and
-    // leaves the checker as reading it character by character would. Any other markup, and any
-    // tag with something wrong in it, is left to take() from its "<" (0 is returned), so that
-    // what is refused, and where, is decided in one place.
+    // leaves the checker as reading it character by character would, but for the last name
+    // read, which nothing looks at between tags (each "<" starts a new one). Any other markup,
+    // and any tag with something wrong in it, is left to take() from its "<" (0 is returned),
+    // so that what is refused, and where, is decided in one place.
     const auto byte_at = [&](std::size_t at) {
         return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : '\0';
     };
@@ -383,7 +384,6 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
         char_offset_ = offset_;
         open_markup();
         at_start_ = false;
-        name_.assign(open);
         pop_element();
         char_offset_ = offset_ + end;
         offset_ += end + 1;
@@ -462,11 +462,8 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     element_prefixed_ = colon != 0;
     tag_attribute_count_ = 0;
     if (count != 0) {
-        name_.assign(names[count - 1]);
         value_is_declaration_ = false;
         value_after_cr_ = false;
-    } else {
-        name_.assign(element);
     }
     push_element(element);
     if (empty) {

@@ -60,7 +60,6 @@ private:
         Kind kind = Kind::Other;
         std::size_t begin = 0;
         std::size_t end = 0;
-        std::string_view name;
     };
 
     [[noreturn]] void fail(const std::string& cause) const
@@ -75,7 +74,7 @@ private:
             const bool opens = tag.kind == Kind::Start || tag.kind == Kind::Empty;
             if (phase_ == Phase::Before) {
                 if (opens && depth_ == container_depth_ && !container_.empty() &&
-                    local_name(tag.name) == container_) {
+                    local_name(name_at(tag.begin + 1, tag.end)) == container_) {
                     content_begin_ = base_ + tag.end;
                     keep_outside(tag.end);
                     if (tag.kind == Kind::Empty) {
@@ -147,7 +146,7 @@ private:
     // position_ at the unfinished tag so that it is scanned again with more bytes.
     bool next_tag(Tag& tag, bool at_end)
     {
-        const std::size_t begin = buffer_.find('<', position_);
+        const std::size_t begin = find_tag(position_);
         if (begin == std::string::npos) {
             position_ = buffer_.size();
             return false;
@@ -161,15 +160,19 @@ private:
         tag = Tag{};
         tag.begin = begin;
         std::optional<std::size_t> end;
-        if (rest.starts_with("<!--")) {
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second != '!' && second != '?' && second != '/') {
+            end = end_of_start_tag(begin);
+            tag.kind = Kind::Start;
+        } else if (second == '/') {
+            end = end_of(begin, ">");
+            tag.kind = Kind::End;
+        } else if (rest.starts_with("<!--")) {
             end = end_of(begin, "-->");
         } else if (rest.starts_with("<![CDATA[")) {
             end = end_of(begin, "]]>");
         } else if (rest.starts_with("<?")) {
             end = end_of(begin, "?>");
-        } else if (rest.starts_with("</")) {
-            end = end_of(begin, ">");
-            tag.kind = Kind::End;
         } else {
             end = end_of_start_tag(begin);
             tag.kind = Kind::Start;
@@ -181,11 +184,21 @@ private:
         if (tag.kind == Kind::Start && buffer_[tag.end - 2] == '/') {
             tag.kind = Kind::Empty;
         }
-        if (tag.kind != Kind::Other) {
-            tag.name = name_at(begin + (tag.kind == Kind::End ? 2 : 1), tag.end);
-        }
         position_ = tag.end;
         return true;
+    }
+
+    // The next "<" at or after `from`, or npos. Text between tags is mostly a few bytes, too
+    // few for a call to pay.
+    std::size_t find_tag(std::size_t from) const
+    {
+        const std::size_t near_end = std::min(buffer_.size(), from + 16);
+        for (std::size_t at = from; at < near_end; ++at) {
+            if (buffer_[at] == '<') {
+                return at;
+            }
+        }
+        return buffer_.find('<', near_end);
     }
 
     std::optional<std::size_t> end_of(std::size_t begin, std::string_view terminator)
@@ -204,18 +217,39 @@ private:
     // Attribute values may hold ">" in quotes.
     std::optional<std::size_t> end_of_start_tag(std::size_t begin)
     {
+        static constexpr std::array<bool, 256> kStops = [] {
+            std::array<bool, 256> stops{};
+            for (const unsigned char c : std::string_view("\"'>")) {
+                stops[c] = true;
+            }
+            return stops;
+        }();
+        const std::string_view text = buffer_;
         std::size_t at = pending_ == begin ? resume_ : begin + 1;
         char quote = pending_ == begin ? quote_ : '\0';
-        for (; at < buffer_.size(); ++at) {
-            const char c = buffer_[at];
+        while (at < text.size()) {
             if (quote != '\0') {
-                quote = c == quote ? '\0' : quote;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
+                while (at < text.size() && text[at] != quote) {
+                    ++at;
+                }
+                if (at == text.size()) {
+                    break;
+                }
+                quote = '\0';
+                ++at;
+                continue;
+            }
+            while (at < text.size() && !kStops[static_cast<unsigned char>(text[at])]) {
+                ++at;
+            }
+            if (at == text.size()) {
+                break;
+            }
+            if (text[at] == '>') {
                 pending_ = std::string::npos;
                 return at + 1;
             }
+            quote = text[at++];
         }
         pending_ = begin;
         resume_ = at;

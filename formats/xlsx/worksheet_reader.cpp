@@ -14,6 +14,11 @@ namespace {
 std::string_view trimmed(std::string_view text)
 {
     constexpr std::string_view kSpace = " \t\r\n";
+    // Most values are stored without spaces around them: two looks instead of two searches.
+    const auto untrimmed = [&](char c) { return kSpace.find(c) == std::string_view::npos; };
+    if (!text.empty() && untrimmed(text.front()) && untrimmed(text.back())) {
+        return text;
+    }
     const auto first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos) {
         return {};
@@ -54,8 +59,23 @@ public:
 private:
     void read_cell(const pugi::xml_node& cell)
     {
+        // The reference and the type, in one pass over the attributes: the first of each name.
+        const char* reference = nullptr;
+        const char* type_attribute = nullptr;
+        for (pugi::xml_attribute attribute = cell.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if (name[0] == '\0' || name[1] != '\0') {
+                continue;
+            }
+            if (name[0] == 'r' && reference == nullptr) {
+                reference = attribute.value();
+            } else if (name[0] == 't' && type_attribute == nullptr) {
+                type_attribute = attribute.value();
+            }
+        }
         CellPosition position{row_, next_column_};
-        if (const char* reference = attribute_value(cell, "r")) {
+        if (reference != nullptr) {
             const auto parsed = parse_cell_reference(reference);
             if (!parsed) {
                 package_.fail(part_, "\"" + std::string(reference) + "\" is no cell reference");
@@ -67,7 +87,6 @@ private:
         }
         next_column_ = position.column + 1;
 
-        const char* type_attribute = attribute_value(cell, "t");
         const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
         if (type == "inlineStr") {
             inline_text_.clear();
@@ -79,7 +98,12 @@ private:
         if (!value_node) {
             return;  // formatting only, or a formula never calculated
         }
-        const std::string value = text_of(value_node);
+        // Most values are one piece of text, read where it stands.
+        const bool in_pieces = value_node.first_child();
+        if (in_pieces) {
+            value_text_ = text_of(value_node);
+        }
+        const std::string_view value = in_pieces ? std::string_view(value_text_) : value_node.value();
         if (type == "n") {
             take_({position, {CellKind::Number, {}, number_of(position, value)}});
         } else if (type == "s") {
@@ -157,6 +181,8 @@ private:
     const SheetCellSink& take_;
     // The text of the inline string being read, its buffer reused from cell to cell.
     std::string inline_text_;
+    // A value stored in several pieces, joined.
+    std::string value_text_;
     std::uint32_t row_ = 0;
     std::uint32_t next_row_ = 0;
     std::uint32_t next_column_ = 0;

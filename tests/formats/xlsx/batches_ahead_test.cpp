@@ -54,6 +54,35 @@ TEST(BatchesAhead, BatchesJoinToTheContentAndTheRestIsOutside)
     EXPECT_EQ(outside.content_end, head.size() + content.size());
 }
 
+// Markup characters inside attribute values (in either quote), comments and CDATA sections
+// end no tag and no row, wherever the part's chunks happen to cut them.
+TEST(BatchesAhead, MarkupInsideValuesCommentsAndCdataCutsNothing)
+{
+    std::vector<std::string> rows;
+    std::string content;
+    for (int row = 1; row <= 20000; ++row) {
+        rows.push_back("<row r=\"" + std::to_string(row) + "\" a=\"'/>\" b='x>\"/>'>" +
+                       "<!-- </row> > --><c><v><![CDATA[</row><row>]]></v></c><c t=\"s\"/></row>");
+        content += rows.back();
+    }
+    const Package package = package_holding("<root><data>" + content + "</data></root>");
+
+    BatchesAhead batches(package, "p.xml", "data", 1);
+    std::size_t next_row = 0;
+    int count = 0;
+    while (auto batch = batches.next()) {
+        // Each batch is a run of whole rows, the next ones in order.
+        std::string_view rest = batch->text;
+        while (!rest.empty() && next_row < rows.size() && rest.starts_with(rows[next_row])) {
+            rest.remove_prefix(rows[next_row++].size());
+        }
+        EXPECT_TRUE(rest.empty()) << "batch " << count << " is cut inside row " << next_row + 1;
+        ++count;
+    }
+    EXPECT_EQ(next_row, rows.size());
+    EXPECT_GT(count, 3);
+}
+
 // A breach far into the part comes after the batches before it, and no batch holds text from
 // it on: the caller never parses what the check refuses.
 TEST(BatchesAhead, AFailureOfTheCheckComesInItsPlace)

@@ -208,6 +208,20 @@ TEST_F(XlsxWorkbookTest, KeepsTextExactlyAndResolvesOnlyXmlEscapes)
                            "T:<&>\"' 中", "T:a<b>c"}}));
 }
 
+// A stored value may come in pieces around comments and CDATA sections, numbers with spaces
+// around them, and a cell's attributes in any order.
+TEST_F(XlsxWorkbookTest, ReadsValuesInPiecesAndAttributesInAnyOrder)
+{
+    const Grid grid = read(
+        "<row r=\"1\">"
+        "<c t=\"str\" s=\"1\" r=\"A1\"><v>a<!-- x -->b<![CDATA[<c>]]></v></c>"
+        "<c r=\"B1\"><v> 7 </v></c>"
+        "<c r=\"C1\"><v>\n8<!-- x -->5\t</v></c>"
+        "<c t=\"b\" r=\"D1\"><v>1</v></c>"
+        "</row>");
+    EXPECT_EQ(grid, (Grid{{"T:ab<c>", "N:7.000000", "N:85.000000", "B:1"}}));
+}
+
 TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)
 {
     PackageParts parts = testing::workbook_parts({{"Sheet1", ""}});

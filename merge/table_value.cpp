@@ -21,6 +21,20 @@ void check_table_value(std::string_view text, std::string_view file, std::string
             ++at;
             continue;
         }
+        // As does a whole three-byte character below U+FFFE that is no surrogate: most of
+        // Chinese text. Anything else is decoded and judged below.
+        if (const auto byte = static_cast<unsigned char>(text[at]);
+            (byte & 0xF0) == 0xE0 && text.size() - at >= 3) {
+            const auto second = static_cast<unsigned char>(text[at + 1]);
+            const auto third = static_cast<unsigned char>(text[at + 2]);
+            const char32_t c = (byte & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+            if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && c >= 0x800 &&
+                (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD))) {
+                ++units;
+                at += 3;
+                continue;
+            }
+        }
         const auto c = next_code_point(text, at);
         if (!c) {
             refuse("holds bytes that are not UTF-8 text");

@@ -70,10 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"stray_continuation_byte", "a\x80", "holds bytes that are not UTF-8 text"},
         ValueCase{"cut_sequence", "a\xe4\xb8", "holds bytes that are not UTF-8 text"},
         ValueCase{"overlong_slash", "\xc0\xaf", "holds bytes that are not UTF-8 text"},
+        ValueCase{"overlong_slash_in_three_bytes", "字\xe0\x80\xaf", "holds bytes that are not UTF-8 text"},
+        ValueCase{"three_byte_lead_before_ascii", "\xe5\xad\x41", "holds bytes that are not UTF-8 text"},
         ValueCase{"beyond_unicode", "\xf4\x90\x80\x80", "holds bytes that are not UTF-8 text"},
         ValueCase{"latin_1", "caf\xe9", "holds bytes that are not UTF-8 text"},
         ValueCase{"one_over_the_cell", std::string(kMaxCellCharacters + 1, 'x'),
                   "holds 32768 characters, more than the 32767 a cell can hold"},
+        ValueCase{"one_over_the_cell_in_chinese", [] {
+                      std::string text;
+                      for (std::size_t i = 0; i <= kMaxCellCharacters; ++i) {
+                          text += "字";
+                      }
+                      return text;
+                  }(), "holds 32768 characters, more than the 32767 a cell can hold"},
         ValueCase{"surrogate_pairs_count_twice", [] {
                       std::string text(kMaxCellCharacters - 1, 'x');
                       return text + "\xf0\x9f\x98\x80";

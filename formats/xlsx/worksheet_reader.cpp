@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "formats/xlsx/cell_reference.h"
 #include "formats/package/xml_part.h"
+#include "formats/xlsx/plain_rows.h"
 #include "formats/xlsx/xml.h"
 
 namespace quorvane::xlsx {
@@ -36,10 +39,40 @@ public:
 
     void read_row(const pugi::xml_node& row)
     {
-        if (const char* number = attribute_value(row, "r")) {
-            const auto parsed = parse_row_number(number);
+        const char* number = attribute_value(row, "r");
+        start_row(number != nullptr ? std::optional<std::string_view>(number) : std::nullopt);
+        for (const pugi::xml_node cell : row.children()) {
+            if (cell.type() == pugi::node_element && local_name(cell) == "c") {
+                read_cell(cell);
+            }
+        }
+    }
+
+    // A batch read from its text alone (scan_plain_rows): the same rows and cells, in order.
+    void read_plain(const std::vector<PlainItem>& items)
+    {
+        for (const PlainItem& item : items) {
+            if (item.row) {
+                start_row(item.reference);
+                continue;
+            }
+            const CellPosition position = place_cell(item.reference);
+            const std::string_view type = item.type.value_or("n");
+            // Without an <is>, which would have left the batch to the tree, an inline string
+            // is empty.
+            if (type != "inlineStr" && item.value) {
+                take_value(position, type, *item.value);
+            }
+        }
+    }
+
+private:
+    void start_row(std::optional<std::string_view> number)
+    {
+        if (number) {
+            const auto parsed = parse_row_number(*number);
             if (!parsed) {
-                package_.fail(part_, "row number \"" + std::string(number) + "\" is out of range");
+                package_.fail(part_, "row number \"" + std::string(*number) + "\" is out of range");
             }
             row_ = *parsed;
         } else if (next_row_ >= kXlsxMaxRows) {
@@ -49,14 +82,26 @@ public:
         }
         next_row_ = row_ + 1;
         next_column_ = 0;
-        for (const pugi::xml_node cell : row.children()) {
-            if (cell.type() == pugi::node_element && local_name(cell) == "c") {
-                read_cell(cell);
-            }
-        }
     }
 
-private:
+    // Where a cell with `reference` stands: there, or after the cell before it.
+    CellPosition place_cell(std::optional<std::string_view> reference)
+    {
+        CellPosition position{row_, next_column_};
+        if (reference) {
+            const auto parsed = parse_cell_reference(*reference);
+            if (!parsed) {
+                package_.fail(part_, "\"" + std::string(*reference) + "\" is no cell reference");
+            }
+            position = *parsed;
+        } else if (next_column_ >= kXlsxMaxColumns) {
+            package_.fail(part_, "row " + std::to_string(row_ + 1) +
+                                     " has more cells than a sheet can hold");
+        }
+        next_column_ = position.column + 1;
+        return position;
+    }
+
     void read_cell(const pugi::xml_node& cell)
     {
         // The reference and the type, in one pass over the attributes: the first of each name.
@@ -74,19 +119,8 @@ private:
                 type_attribute = attribute.value();
             }
         }
-        CellPosition position{row_, next_column_};
-        if (reference != nullptr) {
-            const auto parsed = parse_cell_reference(reference);
-            if (!parsed) {
-                package_.fail(part_, "\"" + std::string(reference) + "\" is no cell reference");
-            }
-            position = *parsed;
-        } else if (next_column_ >= kXlsxMaxColumns) {
-            package_.fail(part_, "row " + std::to_string(row_ + 1) +
-                                     " has more cells than a sheet can hold");
-        }
-        next_column_ = position.column + 1;
-
+        const CellPosition position =
+            place_cell(reference != nullptr ? std::optional<std::string_view>(reference) : std::nullopt);
         const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
         if (type == "inlineStr") {
             inline_text_.clear();
@@ -103,7 +137,12 @@ private:
         if (in_pieces) {
             value_text_ = text_of(value_node);
         }
-        const std::string_view value = in_pieces ? std::string_view(value_text_) : value_node.value();
+        take_value(position, type, in_pieces ? std::string_view(value_text_) : value_node.value());
+    }
+
+    // The cell's stored value, as its type says to read it.
+    void take_value(CellPosition position, std::string_view type, std::string_view value)
+    {
         if (type == "n") {
             take_({position, {CellKind::Number, {}, number_of(position, value)}});
         } else if (type == "s") {
@@ -194,13 +233,24 @@ void read_worksheet(const Package& package, std::string_view part,
                     const SharedStrings& shared_strings, const SheetCellSink& take)
 {
     WorksheetReader reader(package, part, shared_strings, take);
-    parse_in_batches(package, part, "sheetData", 1, [&](const pugi::xml_node& batch) {
-        for (const pugi::xml_node row : batch.children()) {
-            if (row.type() == pugi::node_element && local_name(row) == "row") {
-                reader.read_row(row);
+    std::vector<PlainItem> items;
+    parse_in_batches(
+        package, part, "sheetData", 1,
+        [&](const pugi::xml_node& batch) {
+            for (const pugi::xml_node row : batch.children()) {
+                if (row.type() == pugi::node_element && local_name(row) == "row") {
+                    reader.read_row(row);
+                }
             }
-        }
-    });
+        },
+        nullptr,
+        [&](std::string_view text) {
+            if (!scan_plain_rows(text, items)) {
+                return false;
+            }
+            reader.read_plain(items);
+            return true;
+        });
 }
 
 }  // namespace quorvane::xlsx

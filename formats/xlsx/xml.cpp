@@ -29,11 +29,12 @@ pugi::xml_document parse_part(const Package& package, std::string_view part)
 void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
                       int container_depth,
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
-                      pugi::xml_document* outer)
+                      pugi::xml_document* outer,
+                      const std::function<bool(std::string_view text)>& read_text)
 {
     BatchesAhead batches(package, part, container, container_depth);
     while (std::optional<TextBatch> batch = batches.next()) {
-        {
+        if (!read_text || !read_text(batch->text)) {
             pugi::xml_document document;
             const PartTreeBudget budget;
             const auto result = document.load_buffer_inplace(

@@ -24,11 +24,13 @@ pugi::xml_document parse_part(const Package& package, std::string_view part);
 // document fragment. The rest of the part is parsed into `outer` when given; a part without
 // such an element gives no batch. The part is unpacked, checked for well-formedness and cut
 // into batches on a thread of its own (BatchesAhead) while this thread parses them; nothing
-// the check refuses is parsed.
+// the check refuses is parsed. A batch that `read_text` reads from its text alone (returning
+// true) is neither parsed nor handed to `take_batch`.
 void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
                       int container_depth,
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
-                      pugi::xml_document* outer = nullptr);
+                      pugi::xml_document* outer = nullptr,
+                      const std::function<bool(std::string_view text)>& read_text = {});
 
 
 // The first child element of `node` whose local name is `name`, or a null node.

@@ -222,6 +222,45 @@ TEST_F(XlsxWorkbookTest, ReadsValuesInPiecesAndAttributesInAnyOrder)
     EXPECT_EQ(grid, (Grid{{"T:ab<c>", "N:7.000000", "N:85.000000", "B:1"}}));
 }
 
+// Rows as spreadsheet writers store them are read from their text; the same rows with a
+// comment in each are read as trees. Both give the same cells, and the same failure.
+TEST_F(XlsxWorkbookTest, RowsReadFromTheirTextAndAsTreesAgree)
+{
+    const auto rows_xml = [](bool commented, int bad_row) {
+        std::string xml;
+        for (int row = 1; row <= 3000; ++row) {
+            const std::string n = std::to_string(row);
+            xml += row % 7 == 0 ? "<row>" : "<row r=\"" + n + "\" spans=\"1:6\">";
+            xml += commented ? "<!-- -->" : "";
+            xml += "<c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(row % 3) + "</v></c>";
+            xml += row == bad_row ? "<c><v>1x</v></c>" : "<c><v> " + n + ".5</v></c>";
+            xml += "<c t=\"b\"><v>" + std::to_string(row % 2) + "</v></c>";
+            xml += "<c t=\"str\" s=\"1\"><f>X" + n + "</f><v>s" + n + "</v></c>";
+            xml += "<c r=\"F" + n + "\" t=\"e\"><v>#N/A</v></c><c s=\"1\"/><c t=\"str\"><v/></c></row>";
+        }
+        return xml;
+    };
+    const std::string shared = "<si><t>甲</t></si><si><t>乙</t></si><si><t>丙</t></si>";
+    const Grid plain = read(rows_xml(false, 0), shared);
+    ASSERT_EQ(plain.size(), 3000u);
+    EXPECT_EQ(plain[6], (Grid::value_type{"T:乙", "N:7.500000", "B:1", "T:s7", "", "E:#N/A"}));
+    EXPECT_EQ(read(rows_xml(true, 0), shared), plain);
+
+    std::vector<std::string> failures;
+    for (const bool commented : {false, true}) {
+        try {
+            read(rows_xml(commented, 2500), shared);
+            ADD_FAILURE() << "read";
+        } catch (const DamagedPackageError& error) {
+            failures.push_back(error.what());
+        }
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("cell B2500 holds \"1x\", which is no number"), std::string::npos)
+        << failures[0];
+    EXPECT_EQ(failures[0], failures[1]);
+}
+
 TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)
 {
     PackageParts parts = testing::workbook_parts({{"Sheet1", ""}});

@@ -16,8 +16,9 @@ namespace {
 // cost of a batch is lost in its content.
 constexpr std::size_t kBatchBytes = 1 << 17;
 
-// Enough for the reading to go on while the caller parses, little memory.
-constexpr std::size_t kBatchesWaiting = 1;
+// Enough for the reading to go on while the caller cuts and parses, little memory: two of
+// the unpacker's chunks, as much as one batch.
+constexpr std::size_t kChunksWaiting = 2;
 
 // Thrown through the unpacking to end the reading when the caller has gone.
 struct Stopped {};
@@ -299,9 +300,33 @@ private:
 
 }  // namespace
 
+// Parts may be UTF-16, as the package format allows; the cutter takes UTF-8.
+struct BatchesAhead::Cutting {
+    BatchCutter cutter;
+    Utf8Stream utf8;
+
+    Cutting(const Package& package, std::string_view part, std::string_view container,
+            int container_depth, std::function<void(std::string_view text, std::size_t offset)> take_batch)
+        : cutter(package, part, container, container_depth, std::move(take_batch)),
+          utf8([this](std::string_view chunk) { cutter.feed(chunk); })
+    {
+    }
+};
+
 BatchesAhead::BatchesAhead(const Package& package, std::string_view part, std::string_view container,
                            int container_depth)
-    : package_(package), part_(part), container_(container), container_depth_(container_depth),
+    : package_(package), part_(part),
+      cutting_(std::make_unique<Cutting>(
+          package, part_, container, container_depth,
+          [this](std::string_view text, std::size_t offset) {
+              std::string copy;
+              if (!spare_.empty()) {
+                  copy = std::move(spare_.back());
+                  spare_.pop_back();
+              }
+              copy.assign(text);
+              cut_.push_back({std::move(copy), offset});
+          })),
       thread_([this] { read_all(); })
 {
 }
@@ -318,14 +343,44 @@ BatchesAhead::~BatchesAhead()
 
 std::optional<TextBatch> BatchesAhead::next()
 {
+    while (cut_.empty() && !cut_all_) {
+        if (std::optional<std::string> chunk = next_checked()) {
+            cutting_->utf8.feed(*chunk);
+            const std::lock_guard lock(mutex_);
+            spare_chunks_.push_back(std::move(*chunk));
+        } else {
+            outside_ = cutting_->cutter.finish();
+            cut_all_ = true;
+        }
+    }
+    if (cut_.empty()) {
+        return std::nullopt;
+    }
+    TextBatch batch = std::move(cut_.front());
+    cut_.pop_front();
+    return batch;
+}
+
+OutsideText BatchesAhead::outside()
+{
+    return std::move(outside_);
+}
+
+void BatchesAhead::give_back(std::string text)
+{
+    spare_.push_back(std::move(text));
+}
+
+std::optional<std::string> BatchesAhead::next_checked()
+{
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !waiting_.empty() || ended_ || failure_; });
-    if (!waiting_.empty()) {
-        TextBatch batch = std::move(waiting_.front());
-        waiting_.pop_front();
+    changed_.wait(lock, [&] { return !checked_.empty() || ended_ || failure_; });
+    if (!checked_.empty()) {
+        std::string chunk = std::move(checked_.front());
+        checked_.pop_front();
         lock.unlock();
         changed_.notify_all();
-        return batch;
+        return chunk;
     }
     if (failure_) {
         std::rethrow_exception(failure_);
@@ -333,61 +388,38 @@ std::optional<TextBatch> BatchesAhead::next()
     return std::nullopt;
 }
 
-OutsideText BatchesAhead::outside()
-{
-    const std::lock_guard lock(mutex_);
-    return std::move(outside_);
-}
-
-void BatchesAhead::give_back(std::string text)
-{
-    const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(text));
-}
-
-void BatchesAhead::hand_over(std::string_view text, std::size_t offset)
-{
-    std::string copy;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || waiting_.size() < kBatchesWaiting; });
-        if (stopping_) {
-            throw Stopped{};
-        }
-        if (!spare_.empty()) {
-            copy = std::move(spare_.back());
-            spare_.pop_back();
-        }
-    }
-    // Copied unlocked: the caller may meanwhile take what waits, and no one else adds to it.
-    copy.assign(text);
-    {
-        const std::lock_guard lock(mutex_);
-        waiting_.push_back({std::move(copy), offset});
-    }
-    changed_.notify_all();
-}
-
 void BatchesAhead::read_all()
 {
     try {
         XmlChecker checker(package_.name(), part_);
-        BatchCutter cutter(package_, part_, container_, container_depth_,
-                           [this](std::string_view text, std::size_t offset) { hand_over(text, offset); });
-        // Parts may be UTF-16, as the package format allows; the cutter takes UTF-8.
-        Utf8Stream utf8([&](std::string_view chunk) { cutter.feed(chunk); });
         package_.stream(part_, [&](std::string_view chunk) {
             if (stopping_) {
                 throw Stopped{};
             }
             // The check comes first, so that nothing it refuses is ever cut into a batch.
             checker.feed(chunk);
-            utf8.feed(chunk);
+            std::string copy;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || checked_.size() < kChunksWaiting; });
+                if (stopping_) {
+                    throw Stopped{};
+                }
+                if (!spare_chunks_.empty()) {
+                    copy = std::move(spare_chunks_.back());
+                    spare_chunks_.pop_back();
+                }
+            }
+            // Copied unlocked: the caller may meanwhile take what waits, and no one else adds to it.
+            copy.assign(chunk);
+            {
+                const std::lock_guard lock(mutex_);
+                checked_.push_back(std::move(copy));
+            }
+            changed_.notify_all();
         });
         checker.finish();
-        OutsideText outside = cutter.finish();
         const std::lock_guard lock(mutex_);
-        outside_ = std::move(outside);
         ended_ = true;
     } catch (const Stopped&) {
         return;

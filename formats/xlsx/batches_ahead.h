@@ -1,6 +1,6 @@
-// Reads one part of a package ahead, on a thread of its own: unpacks it, checks it with
-// XmlChecker, and cuts the content of one container element into batches of whole children,
-// while the caller parses the batches already cut. Internal to the .xlsx reader.
+// Reads one part of a package ahead: a thread of its own unpacks it and checks it with
+// XmlChecker, while the caller cuts the content of one container element into batches of whole
+// children and parses them. Internal to the .xlsx reader.
 //
 // The caller only ever gets text the check has passed. A failure of the check, of unpacking or
 // of cutting comes in the place among the batches where it was found: a failure the caller
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,19 +61,29 @@ public:
     OutsideText outside();
 
 private:
+    struct Cutting;
+
     void read_all();
-    void hand_over(std::string_view text, std::size_t offset);
+    // The next chunk the check has passed, or nothing once all have come; throws the reading's
+    // failure when that comes next.
+    std::optional<std::string> next_checked();
 
     const Package& package_;
     std::string part_;
-    std::string container_;
-    int container_depth_;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<TextBatch> waiting_;
+    // On the caller's thread: the cutting, the batches it has cut and not yet given, and
+    // batches' texts given back, to reuse.
+    std::unique_ptr<Cutting> cutting_;
+    std::deque<TextBatch> cut_;
     std::vector<std::string> spare_;
     OutsideText outside_;
+    bool cut_all_ = false;
+
+    // Shared with the reading thread.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> checked_;
+    std::vector<std::string> spare_chunks_;
     bool ended_ = false;
     // Set under the mutex; also read between chunks without it, to stop a long part early.
     std::atomic<bool> stopping_ = false;

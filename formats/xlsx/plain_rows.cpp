@@ -1,5 +1,6 @@
 #include "formats/xlsx/plain_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvane::xlsx {
@@ -34,8 +35,10 @@ public:
     bool opens(std::string_view name) const
     {
         const std::size_t after = at_ + 1 + name.size();
-        return after < text_.size() && text_[at_] == '<' && text_.substr(at_ + 1, name.size()) == name &&
-               (is_space(text_[after]) || text_[after] == '>' || text_[after] == '/');
+        if (after >= text_.size() || text_[at_] != '<' || !names_at(at_ + 1, name)) {
+            return false;
+        }
+        return is_space(text_[after]) || text_[after] == '>' || text_[after] == '/';
     }
 
     // Reads the start tag that opens() found, up to its end; false when it is not plain.
@@ -85,9 +88,9 @@ public:
             }
             const std::string_view value = text_.substr(value_begin, at_ - value_begin);
             ++at_;
-            if (name == "r" && !tag.r) {
+            if (name.size() == 1 && name[0] == 'r' && !tag.r) {
                 tag.r = value;
-            } else if (name == "t" && !tag.t) {
+            } else if (name.size() == 1 && name[0] == 't' && !tag.t) {
                 tag.t = value;
             }
         }
@@ -96,10 +99,10 @@ public:
     // Reads the end tag of an element named `name` when one is here.
     bool closes(std::string_view name)
     {
-        if (text_.substr(at_, 2) != "</" || text_.substr(at_ + 2, name.size()) != name) {
+        std::size_t at = at_ + 2 + name.size();
+        if (at > text_.size() || text_[at_] != '<' || text_[at_ + 1] != '/' || !names_at(at_ + 2, name)) {
             return false;
         }
-        std::size_t at = at_ + 2 + name.size();
         while (at < text_.size() && is_space(text_[at])) {
             ++at;
         }
@@ -113,7 +116,15 @@ public:
     // The text up to the end tag of `name`, read with it; nothing when markup comes first.
     std::optional<std::string_view> text_and_end_tag(std::string_view name)
     {
-        const std::size_t end = text_.find('<', at_);
+        // Most values are a few bytes, too few for a call to pay.
+        std::size_t end = at_;
+        const std::size_t near_end = std::min(text_.size(), at_ + 16);
+        while (end < near_end && text_[end] != '<') {
+            ++end;
+        }
+        if (end == near_end) {
+            end = text_.find('<', end);
+        }
         if (end == std::string_view::npos) {
             return std::nullopt;
         }
@@ -126,6 +137,18 @@ public:
     }
 
 private:
+    // Whether `name` stands at `at`, which leaves room for it. Names here are one to three
+    // letters: compared in place, without a call.
+    bool names_at(std::size_t at, std::string_view name) const
+    {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (text_[at + i] != name[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string_view text_;
     std::size_t at_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "formats/errors.h"
 #include "formats/xlsx/cell_reference.h"
 #include "formats/xlsx/shared_strings.h"
+#include "support/utf16.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -259,6 +260,28 @@ TEST_F(XlsxWorkbookTest, RowsReadFromTheirTextAndAsTreesAgree)
     EXPECT_NE(failures[0].find("cell B2500 holds \"1x\", which is no number"), std::string::npos)
         << failures[0];
     EXPECT_EQ(failures[0], failures[1]);
+}
+
+// A sheet and a string table stored as UTF-16 read as their UTF-8 twins, across batches.
+TEST_F(XlsxWorkbookTest, ReadsUtf16PartsAsTheirUtf8Twins)
+{
+    std::string rows;
+    for (int row = 1; row <= 4000; ++row) {
+        const std::string n = std::to_string(row);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(row % 2) +
+                "</v></c><c r=\"B" + n + "\" t=\"str\"><v>李" + n + "</v></c></row>";
+    }
+    PackageParts parts = testing::workbook_parts({{"Sheet1", rows}}, "<si><t>甲😀</t></si><si><t>乙</t></si>");
+    const Grid utf8 = grid_of(open(parts).sheet("Sheet1"));
+    ASSERT_EQ(utf8.size(), 4000u);
+    EXPECT_EQ(utf8[3999], (Grid::value_type{"T:甲😀", "T:李4000"}));
+    for (const char* name : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+        std::string& part = testing::part_named(parts, name);
+        const std::string declared = "encoding=\"UTF-8\"";
+        part.replace(part.find(declared), declared.size(), "encoding=\"UTF-16\"");
+        part = testing::utf16_with_bom(part, true);
+    }
+    EXPECT_EQ(grid_of(open(parts).sheet("Sheet1")), utf8);
 }
 
 TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)

@@ -8,6 +8,7 @@
 #include "formats/package/xml_check.h"
 #include "formats/package/xml_part.h"
 #include "formats/utf8.h"
+#include "formats/xlsx/find_near.h"
 
 namespace quorvane::xlsx {
 namespace {
@@ -147,7 +148,7 @@ private:
     // position_ at the unfinished tag so that it is scanned again with more bytes.
     bool next_tag(Tag& tag, bool at_end)
     {
-        const std::size_t begin = find_tag(position_);
+        const std::size_t begin = find_near(buffer_, '<', position_);
         if (begin == std::string::npos) {
             position_ = buffer_.size();
             return false;
@@ -187,19 +188,6 @@ private:
         }
         position_ = tag.end;
         return true;
-    }
-
-    // The next "<" at or after `from`, or npos. Text between tags is mostly a few bytes, too
-    // few for a call to pay.
-    std::size_t find_tag(std::size_t from) const
-    {
-        const std::size_t near_end = std::min(buffer_.size(), from + 16);
-        for (std::size_t at = from; at < near_end; ++at) {
-            if (buffer_[at] == '<') {
-                return at;
-            }
-        }
-        return buffer_.find('<', near_end);
     }
 
     std::optional<std::size_t> end_of(std::size_t begin, std::string_view terminator)

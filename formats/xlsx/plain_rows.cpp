@@ -1,7 +1,8 @@
 #include "formats/xlsx/plain_rows.h"
 
-#include <algorithm>
 #include <cstddef>
+
+#include "formats/xlsx/find_near.h"
 
 namespace quorvane::xlsx {
 namespace {
@@ -116,15 +117,7 @@ public:
     // The text up to the end tag of `name`, read with it; nothing when markup comes first.
     std::optional<std::string_view> text_and_end_tag(std::string_view name)
     {
-        // Most values are a few bytes, too few for a call to pay.
-        std::size_t end = at_;
-        const std::size_t near_end = std::min(text_.size(), at_ + 16);
-        while (end < near_end && text_[end] != '<') {
-            ++end;
-        }
-        if (end == near_end) {
-            end = text_.find('<', end);
-        }
+        const std::size_t end = find_near(text_, '<', at_);
         if (end == std::string_view::npos) {
             return std::nullopt;
         }

@@ -105,23 +105,22 @@ private:
     void read_cell(const pugi::xml_node& cell)
     {
         // The reference and the type, in one pass over the attributes: the first of each name.
-        const char* reference = nullptr;
-        const char* type_attribute = nullptr;
+        std::optional<std::string_view> reference;
+        std::optional<std::string_view> type_attribute;
         for (pugi::xml_attribute attribute = cell.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (name[0] == '\0' || name[1] != '\0') {
                 continue;
             }
-            if (name[0] == 'r' && reference == nullptr) {
+            if (name[0] == 'r' && !reference) {
                 reference = attribute.value();
-            } else if (name[0] == 't' && type_attribute == nullptr) {
+            } else if (name[0] == 't' && !type_attribute) {
                 type_attribute = attribute.value();
             }
         }
-        const CellPosition position =
-            place_cell(reference != nullptr ? std::optional<std::string_view>(reference) : std::nullopt);
-        const std::string_view type = type_attribute != nullptr ? type_attribute : "n";
+        const CellPosition position = place_cell(reference);
+        const std::string_view type = type_attribute.value_or("n");
         if (type == "inlineStr") {
             inline_text_.clear();
             string_item_text(child_named(cell, "is"), inline_text_);

@@ -18,6 +18,28 @@ std::mutex& batch_run_claim()
     return claim;
 }
 
+// Tells the template's thread the table's keys once, or that there are none: it waits for them,
+// and so would anything waiting for it. Destroyed before the template's read is waited for.
+class KeysTold {
+public:
+    explicit KeysTold(std::promise<ReplaceDict::Keys>& keys) : keys_(keys) {}
+    ~KeysTold() { tell(nullptr); }
+    KeysTold(const KeysTold&) = delete;
+    KeysTold& operator=(const KeysTold&) = delete;
+
+    void tell(const ReplaceDict::Keys& keys)
+    {
+        if (!told_) {
+            told_ = true;
+            keys_.set_value(keys);
+        }
+    }
+
+private:
+    std::promise<ReplaceDict::Keys>& keys_;
+    bool told_ = false;
+};
+
 std::string name_value_of(const ReplaceDict& record, const std::string& excel_path)
 {
     const auto name_value = record.find(texts::kNameColumn);
@@ -43,12 +65,19 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
 
     sinks.paths(excel_path);
     sinks.paths(word_path);
-    // Neither needs the other: the template is read and parsed on another core while the
-    // table is read. What reading it threw is only seen by the first record.
-    std::future<TemplateRead> template_read = std::async(
-        std::launch::async, [&, way = fill_way_from_environment()] { return read_template(word_path, way); });
-    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(
-        excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
+    // The template is read and parsed on another core while the table is read, and made
+    // ready for the table's keys as soon as row 1 has given them. What reading it threw is
+    // only seen by the first record.
+    std::promise<ReplaceDict::Keys> keys;
+    std::future<TemplateRead> template_read =
+        std::async(std::launch::async, [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
+            return read_template(word_path, way, std::move(known));
+        });
+    KeysTold keys_told(keys);
+    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(excel_path, "read", [&] {
+        return getExcelData(excel_path, texts::kSheetName, [&](const ReplaceDict::Keys& row_1) { keys_told.tell(row_1); });
+    });
+    keys_told.tell(nullptr);
 
     FillingAhead filling(word_path, replace_dict_list, template_read.get(), [&](const ReplaceDict& record) {
         return new_word(word_path, name_value_of(record, excel_path));

@@ -11,11 +11,19 @@ namespace quorvane {
 
 ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name)
 {
+    return getExcelData(excel_folder, sheet_name, {});
+}
+
+ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name,
+                             const std::function<void(const ReplaceDict::Keys&)>& keys_known)
+{
     const XlsxWorkbook workbook = XlsxWorkbook::open(excel_folder);
     // The records are built as the sheet streams in, so that neither the sheet's text nor its
     // cells are ever held whole. That needs its cells in order, as every common writer stores
-    // them; a sheet stored otherwise is read whole and sorted first.
-    RecordsBuilder streamed(excel_folder, std::string(sheet_name));
+    // them; a sheet stored otherwise is read whole and sorted first. Only the first builder
+    // tells the keys: it does so once row 1 is complete and in order, and the sorted rows then
+    // give the same keys.
+    RecordsBuilder streamed(excel_folder, std::string(sheet_name), keys_known);
     bool in_order = true;
     workbook.read_cells(
         sheet_name, [&](const SharedStrings& strings) { streamed.share(strings.texts()); },

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,12 @@ inline constexpr const char* kMaxTableTextBytesText = "256 MiB";
 // kMaxTableTextBytes of value text in all; and RefusedValueError for the first key or value,
 // from the top, that no document can hold (see check_table_value).
 ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name);
+// The same, telling `keys_known` the keys as soon as row 1 has been read, while the rest of the
+// sheet is still to come. It is told at most once, and may not be told: not for a table without
+// data rows or without a header, nor when the sheet stores row 1 after other rows. A table that
+// fails later has still told it. The records share the keys told, or keys equal to them when
+// the sheet stores later rows out of order.
+ReplaceDictList getExcelData(const std::string& excel_folder, std::string_view sheet_name,
+                             const std::function<void(const ReplaceDict::Keys&)>& keys_known);
 
 }  // namespace quorvane

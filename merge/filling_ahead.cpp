@@ -35,6 +35,22 @@ TemplateRead read_template(const std::string& word_path, FillWay way)
     return read_template_from(word_path, way, [&] { return read_file(word_path); });
 }
 
+TemplateRead read_template(const std::string& word_path, FillWay way, std::future<ReplaceDict::Keys> keys)
+{
+    TemplateRead read = read_template(word_path, way);
+    if (read.failure) {
+        return read;
+    }
+    try {
+        if (const ReplaceDict::Keys known = keys.get()) {
+            read.cache.prepare_for(known);
+        }
+    } catch (...) {
+        // Left to the first fill, which fails the same way where its failure is reported.
+    }
+    return read;
+}
+
 void FilledRecord::keep_trace(const std::string& line)
 {
     trace_text += line;

@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +59,11 @@ struct TemplateRead {
 // Reads the template file at `word_path` now, for filling the way `way` says. For lack of
 // memory the failure names the template.
 TemplateRead read_template(const std::string& word_path, FillWay way);
+// The same, then, once `keys` tells the keys of the records to be filled, makes ready their
+// filling (TemplateCache::prepare_for) while the table is still being read. Null keys leave
+// that to the first fill, and so does any failure in making it ready: that fill meets it
+// again, and names its own output.
+TemplateRead read_template(const std::string& word_path, FillWay way, std::future<ReplaceDict::Keys> keys);
 
 class FillingAhead {
 public:

@@ -47,8 +47,8 @@ bool is_text(const CellValue& cell)
 
 }  // namespace
 
-RecordsBuilder::RecordsBuilder(std::string file, std::string sheet)
-    : file_(std::move(file)), sheet_(std::move(sheet))
+RecordsBuilder::RecordsBuilder(std::string file, std::string sheet, KeysKnown keys_known)
+    : file_(std::move(file)), sheet_(std::move(sheet)), keys_known_(std::move(keys_known))
 {
 }
 
@@ -143,6 +143,8 @@ void RecordsBuilder::take_header_cell(const SheetCell& cell)
 // document), and of several columns with one header only the last one gives the value.
 void RecordsBuilder::lay_out_keys()
 {
+    // Without a header cell before the first data row, row 1 may still come, out of order.
+    const bool row_1_read = !header_.empty();
     std::vector<std::string> keys;
     std::vector<std::uint32_t> last_column_of_key;
     slot_of_column_.assign(header_.empty() ? 0 : header_.back().first + std::size_t{1}, std::nullopt);
@@ -161,6 +163,9 @@ void RecordsBuilder::lay_out_keys()
     header_ = {};
     keys_ = std::make_shared<const KeySet>(std::move(keys));
     spans_.assign(keys_->size(), {});
+    if (keys_known_ && row_1_read) {
+        keys_known_(keys_);
+    }
 }
 
 void RecordsBuilder::take_value(const SheetCell& cell, std::size_t slot)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,13 @@ namespace quorvane {
 
 class RecordsBuilder {
 public:
+    // Told the keys all records will share as soon as row 1 is complete, long before the
+    // records are: what a run makes of the keys alone can be made while the rest streams in.
+    // Not told when no cell of row 1 comes before the first data row.
+    using KeysKnown = std::function<void(const ReplaceDict::Keys&)>;
+
     // `file` and `sheet` name the table in failure messages.
-    RecordsBuilder(std::string file, std::string sheet);
+    RecordsBuilder(std::string file, std::string sheet, KeysKnown keys_known = {});
 
     // The text the shared cells to come point into (their views lie in it); before any cell.
     void share(ReplaceDict::SharedText shared_text);
@@ -48,6 +54,7 @@ private:
 
     std::string file_;
     std::string sheet_;
+    KeysKnown keys_known_;
     ReplaceDict::SharedText shared_text_;
 
     std::optional<CellPosition> last_;

@@ -43,6 +43,16 @@ void TemplateCache::read(const std::string& path, std::string bytes)
     prepared_ = std::make_shared<const PreparedTemplate>(*bytes_, path_);
 }
 
+void TemplateCache::prepare_for(const ReplaceDict::Keys& keys)
+{
+    if (way_ == FillWay::Plain || !prepared_ || !prepared_->can_splice()) {
+        return;
+    }
+    if (!spliced_ || spliced_->keys() != keys) {
+        spliced_ = SplicedTemplate::make(prepared_, keys);
+    }
+}
+
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
 {
     if (way_ == FillWay::Plain || !prepared_->can_splice()) {
@@ -51,9 +61,7 @@ FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& tr
         check_and_change(document, record, trace);
         return FilledDocument(std::move(document));
     }
-    if (!spliced_ || spliced_->keys() != record.shared_keys()) {
-        spliced_ = SplicedTemplate::make(prepared_, record.shared_keys());
-    }
+    prepare_for(record.shared_keys());
     return FilledDocument(spliced_->fill(record, trace));
 }
 

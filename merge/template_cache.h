@@ -64,6 +64,11 @@ public:
     // The template's bytes as last read, even when they could not be opened; null before.
     const std::shared_ptr<const std::string>& bytes() const { return bytes_; }
 
+    // Makes ready now what filling records whose keys are `keys` needs, so that the first such
+    // fill need not wait for it. Does nothing on the plain way or for a template that is not
+    // splicable. Throws what filling would throw while making it ready.
+    void prepare_for(const ReplaceDict::Keys& keys);
+
     // check_and_change of `record` on the template last read, with the same trace lines and
     // the same document: spliced when the template is splicable and the way is Spliced, else
     // on the template opened afresh.

@@ -488,6 +488,58 @@ INSTANTIATE_TEST_SUITE_P(
         FirstFailure{"refused_key_without_data_rows", ten_keys(true), typeid(NoFailure), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a reading told of the keys, and how often.
+struct KeysTold {
+    int times = 0;
+    ReplaceDict::Keys keys;
+};
+
+// Row 1 is told as soon as it is complete, before the rows below, and only then: a header
+// stored after data rows is not known to be complete until the sheet ends.
+TEST_F(ExcelDataTest, TellsTheKeysOnceRow1IsComplete)
+{
+    const std::string header = row_of(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>" + inline_cell("B1", "k2"));
+    const std::string row2 = row_of(2, "<c r=\"A2\" t=\"s\"><v>1</v></c>");
+    const std::string row3 = row_of(3, inline_cell("B3", "own"));
+    const auto read = [&](const std::string& rows_xml, KeysTold& told) {
+        const auto parts = testing::workbook_parts({{kSheet, rows_xml}}, "<si><t>k1</t></si><si><t>shared</t></si>");
+        testing::write_binary_file(native_path(path_), testing::make_zip(parts));
+        return getExcelData(path_, kSheet, [&](const ReplaceDict::Keys& keys) {
+            ++told.times;
+            told.keys = keys;
+        });
+    };
+    const std::vector<std::string> keys{"k1", "k2"};
+
+    KeysTold in_order;
+    const ReplaceDictList records = read(header + row2 + row3, in_order);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(in_order.times, 1);
+    EXPECT_EQ(in_order.keys, records[0].shared_keys());
+    EXPECT_EQ(in_order.keys, records[1].shared_keys());
+
+    KeysTold rows_backwards;
+    const ReplaceDictList sorted = read(header + row3 + row2, rows_backwards);
+    ASSERT_EQ(pairs_of(sorted), pairs_of(records));
+    EXPECT_EQ(rows_backwards.times, 1);
+    ASSERT_NE(rows_backwards.keys, nullptr);
+    EXPECT_EQ(rows_backwards.keys->keys(), keys);
+
+    KeysTold header_last;
+    ASSERT_EQ(pairs_of(read(row2 + row3 + header, header_last)), pairs_of(records));
+    EXPECT_EQ(header_last.times, 0);
+
+    KeysTold header_only;
+    EXPECT_TRUE(read(header, header_only).empty());
+    EXPECT_EQ(header_only.times, 0);
+
+    KeysTold refused_below;
+    EXPECT_THROW(read(header + row2 + row_of(3, inline_cell("B3", "_x0001_")), refused_below), RefusedValueError);
+    EXPECT_EQ(refused_below.times, 1);
+    ASSERT_NE(refused_below.keys, nullptr);
+    EXPECT_EQ(refused_below.keys->keys(), keys);
+}
+
 TEST(ExcelDataFailure, UnchosenPathFieldNamesNoFile)
 {
     EXPECT_THROW(getExcelData("请选择 Excel 文件路径", kSheet), FileNotFoundError);

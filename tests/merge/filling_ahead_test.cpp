@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,6 +98,43 @@ TEST_F(FillingAheadTest, RecordsTakenInOrderAreWhatFillingInTurnGives)
             expect_same(filling.take(index, bytes), in_turn(bytes, list[index], way));
         }
     }
+}
+
+// However the table's keys come (the records' own, none, other keys, or never), the template
+// read while the table is read fills the records as filling them in turn does.
+TEST_F(FillingAheadTest, ATemplateReadBeforeTheKeysAreKnownFillsAlike)
+{
+    const std::string bytes = template_with("甲");
+    write_template(bytes);
+    const ReplaceDictList list = records(4);
+    const auto other_keys = std::make_shared<const KeySet>(std::vector<std::string>{"oo金额oo"});
+    for (const ReplaceDict::Keys& told : {kKeys, ReplaceDict::Keys(), ReplaceDict::Keys(other_keys)}) {
+        for (const bool broken : {false, true}) {
+            std::future<ReplaceDict::Keys> keys;
+            {
+                std::promise<ReplaceDict::Keys> table;
+                keys = table.get_future();
+                if (!broken) {
+                    table.set_value(told);
+                }
+            }
+            FillingAhead filling(template_path(), list, read_template(template_path(), FillWay::Spliced, std::move(keys)),
+                                 [&](const ReplaceDict&) { return folder.file("模板-名.docx"); });
+            for (std::size_t index = 0; index < list.size(); ++index) {
+                expect_same(filling.take(index, bytes), in_turn(bytes, list[index], FillWay::Spliced));
+            }
+        }
+    }
+}
+
+TEST_F(FillingAheadTest, ATemplateThatCannotBeReadDoesNotWaitForTheKeys)
+{
+    std::promise<ReplaceDict::Keys> never_told;
+    auto read = std::async(std::launch::async, [&] {
+        return read_template(template_path(), FillWay::Spliced, never_told.get_future());
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_THROW(std::rethrow_exception(read.get().failure), FileNotFoundError);
 }
 
 TEST_F(FillingAheadTest, ARecordIsFilledAgainFromTheTemplateTheWriterRead)

@@ -206,6 +206,34 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
 INSTANTIATE_TEST_SUITE_P(Documents, Splicing, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Made ready ahead for the records' keys, or for other keys, the copies are those made without.
+TEST(TemplateCache, PreparedAheadGivesTheCopiesMadeWithout)
+{
+    const auto other_keys = std::make_shared<const KeySet>(std::vector<std::string>{"oo名称oo", "A"});
+    const auto copies = [](TemplateCache& cache) {
+        std::vector<std::string> packages;
+        for (const auto& values : kRecords) {
+            packages.push_back(cache.fill(ReplaceDict(kKeys, values), [](const std::string&) {}).to_bytes());
+        }
+        return packages;
+    };
+    for (const Case& c : cases()) {
+        for (const FillWay way : {FillWay::Spliced, FillWay::Plain}) {
+            TemplateCache unprepared(way);
+            unprepared.read("模板.docx", c.package);
+            const std::vector<std::string> expected = copies(unprepared);
+            TemplateCache for_these_keys(way);
+            for_these_keys.read("模板.docx", c.package);
+            for_these_keys.prepare_for(kKeys);
+            EXPECT_EQ(copies(for_these_keys), expected) << c.name;
+            TemplateCache for_other_keys(way);
+            for_other_keys.read("模板.docx", c.package);
+            for_other_keys.prepare_for(other_keys);
+            EXPECT_EQ(copies(for_other_keys), expected) << c.name;
+        }
+    }
+}
+
 TEST(TemplateCache, RandomPlacesAndRecordsGiveWhatOpeningTheTemplateAfreshGives)
 {
     // Texts made of keys, pieces of keys, the characters XML escapes, tabs and line feeds;

@@ -540,14 +540,17 @@ void write_file_atomically(const std::string& path, std::string_view bytes)
     });
 }
 
+FileAccessError durability_failure(const std::string& folder, int error_number)
+{
+    return FileAccessError(folder + ": what was written here cannot be saved to disk (" +
+                           system_reason(error_number) + ")");
+}
+
 void make_durable(const std::string& folder)
 {
 #ifndef _WIN32
     const auto native = folder.empty() ? std::filesystem::path(".") : native_path(folder);
-    const auto fail = [&](int error_number) {
-        return FileAccessError(folder + ": what was written here cannot be saved to disk (" +
-                               system_reason(error_number) + ")");
-    };
+    const auto fail = [&](int error_number) { return durability_failure(folder, error_number); };
     OpenFile directory(native, O_RDONLY);
     if (!directory.is_open()) {
         throw fail(errno);

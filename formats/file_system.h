@@ -115,6 +115,8 @@ bool is_temporary_name(std::string_view file_name);
 // whole file system where the system allows it. Throws FileAccessError naming the folder
 // when the system reports that earlier writes were lost (for example a disk found full).
 void make_durable(const std::string& folder);
+// The failure make_durable throws for `folder` when the system reports `error_number`.
+FileAccessError durability_failure(const std::string& folder, int error_number);
 
 // Saves in progress hold a shared claim; the program's exit takes the exclusive claim so it
 // waits for saves under way and lets no new one start. Never released once taken.

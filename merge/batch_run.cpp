@@ -2,8 +2,10 @@
 
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "formats/file_system.h"
+#include "formats/flushing_behind.h"
 #include "merge/excel_data.h"
 #include "merge/filling_ahead.h"
 #include "texts/texts.h"
@@ -84,6 +86,11 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     });
     RereadFile word_file(word_path);
     const std::string folder = save_word_path(word_path);
+    // A run without records writes nothing, and makes nothing durable.
+    std::optional<FlushingBehind> flushing;
+    if (!replace_dict_list.empty()) {
+        flushing.emplace(folder);
+    }
     std::size_t done = 0;
     for (const ReplaceDict& record : replace_dict_list) {
         ++done;
@@ -112,7 +119,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
                                          [&] { write_file_atomically(output_path, filled.package); });
         if (done == replace_dict_list.size()) {
             // The last progress line promises that every document is on the disk.
-            make_durable(folder);
+            flushing->finish();
         }
 
         sinks.run_log(texts::progress_line(replace_dict_list.size(), done));

@@ -33,7 +33,8 @@ struct BatchSinks {
 // func_start without the window: reads the table at `excel_path`, then for each record opens
 // the template at `word_path` afresh, applies the record, saves the output and writes the
 // two progress lines to `run_log`. Paths and traces go to `diagnostics`.
-// Before its last progress line the run makes its outputs durable on the disk.
+// Before its last progress line the run makes its outputs durable on the disk; it has the disk
+// write them in the background as it goes (FlushingBehind), so that little is left to wait for.
 // A failure ends the run by an exception; outputs already saved stay, and no record after the
 // one that failed is saved, though it may have been filled.
 // Two runs never write at the same time: a later run waits until the earlier one ends.

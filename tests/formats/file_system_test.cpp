@@ -1,13 +1,17 @@
 // The file-system boundary: temporary names, stale temporaries, checked writes and the
 // system's reasons in every failure.
 #include "formats/file_system.h"
+#include "formats/flushing_behind.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -146,6 +150,8 @@ TEST(FileSystem, FailuresNameTheFileAndTheSystemsReason)
         // Windows has no step that makes a folder's writes durable at once.
         {[&] { make_durable(dir.file("missing")); },
          dir.file("missing") + ": what was written here cannot be saved to disk (No such file or directory)"},
+        {[&] { FlushingBehind(dir.file("missing")).finish(); },
+         dir.file("missing") + ": what was written here cannot be saved to disk (No such file or directory)"},
 #endif
 #ifdef __linux__
         {[] { AppendingFile("/dev/full").append("line\n"); },
@@ -187,6 +193,28 @@ TEST(FileSystem, WrittenFilesAreMadeDurable)
     TempDir dir;
     write_file_atomically(dir.file("a.docx"), "x");
     EXPECT_NO_THROW(make_durable(dir.folder()));
+}
+
+// Files written over several background flushes, and while the last one runs, are there whole
+// once finish() returns; flushing that is never finished just stops.
+TEST(FileSystem, FilesWrittenWhileFlushingBehindAreMadeDurable)
+{
+    TempDir dir;
+    FlushingBehind flushing(dir.folder());
+    std::vector<std::string> names;
+    for (int file = 0; file < 40; ++file) {
+        names.push_back("文档" + std::to_string(file) + ".docx");
+        write_file_atomically(dir.file(names.back()), std::string(5000 + file, static_cast<char>('a' + file % 26)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_NO_THROW(flushing.finish());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.listing(), names);
+    for (int file = 0; file < 40; ++file) {
+        EXPECT_EQ(read_file(dir.file("文档" + std::to_string(file) + ".docx")),
+                  std::string(5000 + file, static_cast<char>('a' + file % 26)));
+    }
+    const FlushingBehind never_finished(dir.folder());
 }
 
 // Each read must give what opening the file afresh gives, however it changed in between.

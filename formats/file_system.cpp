@@ -550,19 +550,18 @@ void make_durable(const std::string& folder)
 {
 #ifndef _WIN32
     const auto native = folder.empty() ? std::filesystem::path(".") : native_path(folder);
-    const auto fail = [&](int error_number) { return durability_failure(folder, error_number); };
     OpenFile directory(native, O_RDONLY);
     if (!directory.is_open()) {
-        throw fail(errno);
+        throw durability_failure(folder, errno);
     }
 #ifdef __linux__
     if (syncfs(directory.descriptor()) != 0) {
-        throw fail(errno);
+        throw durability_failure(folder, errno);
     }
 #else
     sync();
     if (fsync(directory.descriptor()) != 0) {
-        throw fail(errno);
+        throw durability_failure(folder, errno);
     }
 #endif
 #else

@@ -9,6 +9,7 @@
 #include "formats/package/limits.h"
 #include "formats/package/package.h"
 #include "formats/package/xml_names.h"
+#include "formats/package/xml_part.h"
 #include "formats/utf8.h"
 
 namespace quorvane {
@@ -287,16 +288,16 @@ void XmlChecker::feed(std::string_view bytes)
 inline std::size_t XmlChecker::plain_run(std::string_view bytes) const
 {
     // Most of a part is text inside the root and attribute values: characters that change no
-    // state, and the rest of a name. Such a run is taken whole; it never starts a text node or
-    // a name, which take() counts and checks. In text and values that is any character XML
-    // allows but the few that markup and references are made of; in names, ASCII only.
+    // state, and the rest of a name. Such a run is taken whole; it never starts a name, which
+    // take() checks. In text and values that is any character XML allows but the few that
+    // markup and references are made of; in names, ASCII only.
     const bool* plain = nullptr;
     bool text = true;
     if ((state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) &&
         !name_.empty() && !name_after_colon_) {
         plain = kPlainNameByte.data();
         text = false;
-    } else if (state_ == State::Text && in_text_run_ && !open_starts_.empty()) {
+    } else if (state_ == State::Text && !open_starts_.empty()) {
         plain = kPlainTextByte.data();
     } else if (state_ == State::Value && !value_is_declaration_) {
         plain = quote_ == '"' ? kPlainDoubleQuotedByte.data() : kPlainSingleQuotedByte.data();
@@ -343,6 +344,12 @@ inline std::size_t XmlChecker::skip_plain(std::string_view bytes)
     if (state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) {
         name_.append(bytes.substr(0, run));
     } else {
+        if (state_ == State::Text && !in_text_run_) {
+            // A text node begins, as in_text() begins one: counted where its first character is.
+            char_offset_ = offset_;
+            count_node();
+            in_text_run_ = true;
+        }
         run_ = 0;
     }
     offset_ += run;
@@ -387,6 +394,7 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
         pop_element();
         char_offset_ = offset_ + end;
         offset_ += end + 1;
+        markup_ended(offset_);
         return end + 1;
     }
     if (!kPlainNameStartByte[byte_at(1)] || (open_starts_.empty() && seen_root_)) {
@@ -410,8 +418,11 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     if (colon != 0 && namespace_of(element.substr(0, colon - 1)) == nullptr) {
         return 0;
     }
-    // Unprefixed attributes other than "xmlns", each once, values without references.
-    std::array<std::string_view, 8> names;
+    // Unprefixed attributes other than "xmlns", each once, values without references. Their
+    // names are kept as where they start and how long they are, left uninitialized beyond
+    // `count`: clearing the arrays took a quarter of the time of a tag.
+    std::array<std::size_t, 8> name_starts;
+    std::array<std::size_t, 8> name_sizes;
     std::size_t count = 0;
     bool empty = false;
     for (;;) {
@@ -422,7 +433,7 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
             at = after_space + (empty ? 1 : 0);
             break;
         }
-        if (after_space == at || !kPlainNameStartByte[c] || count == names.size()) {
+        if (after_space == at || !kPlainNameStartByte[c] || count == name_starts.size()) {
             return 0;
         }
         std::size_t name_end = after_space + 1;
@@ -431,9 +442,13 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
         }
         const std::string_view name = bytes.substr(after_space, name_end - after_space);
         at = skip_space(name_end);
-        if (name == "xmlns" || byte_at(at) != '=' ||
-            std::find(names.begin(), names.begin() + count, name) != names.begin() + count) {
+        if (name == "xmlns" || byte_at(at) != '=') {
             return 0;
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            if (bytes.substr(name_starts[index], name_sizes[index]) == name) {
+                return 0;
+            }
         }
         at = skip_space(at + 1);
         const unsigned char quote = byte_at(at);
@@ -449,7 +464,9 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
             return 0;
         }
         ++at;
-        names[count++] = name;
+        name_starts[count] = after_space;
+        name_sizes[count] = name.size();
+        ++count;
     }
     if (count >= node_limit_ - nodes_) {
         return 0;
@@ -471,6 +488,7 @@ std::size_t XmlChecker::take_plain_tag(std::string_view bytes)
     }
     char_offset_ = offset_ + at;
     offset_ += at + 1;
+    markup_ended(offset_);
     return at + 1;
 }
 
@@ -486,6 +504,10 @@ void XmlChecker::open_markup()
 
 void XmlChecker::push_element(std::string_view name)
 {
+    if (open_starts_.size() == marked_depth_ && marks_.begin == std::string::npos &&
+        local_name(name) == marked_name_) {
+        marked_opening_ = true;
+    }
     seen_root_ = true;
     open_starts_.push_back(open_names_.size());
     open_names_ += name;
@@ -581,6 +603,7 @@ void XmlChecker::take(char32_t c)
     if (!is_xml_char(c)) {
         fail("character " + code_point_name(c) + ", which XML does not allow,");
     }
+    const State before = state_;
     switch (state_) {
     case State::Text:
         in_text(c);
@@ -616,6 +639,10 @@ void XmlChecker::take(char32_t c)
         break;
     }
     at_start_ = false;
+    // Markup ends with the character just taken, which ends at the byte after offset_.
+    if (state_ == State::Text && before != State::Text && before != State::Reference) {
+        markup_ended(offset_ + 1);
+    }
 }
 
 void XmlChecker::in_text(char32_t c)
@@ -804,6 +831,34 @@ void XmlChecker::pop_element()
     open_starts_.pop_back();
     bindings_.resize(open_bindings_.back());
     open_bindings_.pop_back();
+}
+
+void XmlChecker::mark_content_of(std::string_view local_name, std::size_t depth)
+{
+    marked_name_ = local_name;
+    marked_depth_ = depth;
+}
+
+// `end` is the offset just after the markup, whose "<" is at markup_offset_.
+inline void XmlChecker::markup_ended(std::size_t end)
+{
+    if (marked_depth_ == std::string::npos) {
+        return;
+    }
+    const std::size_t open = open_starts_.size();
+    if (marked_opening_) {
+        marked_opening_ = false;
+        marks_.begin = end;
+        if (open == marked_depth_) {
+            marks_.end = end;
+        }
+    } else if (marks_.begin != std::string::npos && marks_.end == std::string::npos) {
+        if (open == marked_depth_) {
+            marks_.end = markup_offset_;
+        } else if (open == marked_depth_ + 1) {
+            marks_.last_child_end = end;
+        }
+    }
 }
 
 void XmlChecker::start_name(char32_t c)

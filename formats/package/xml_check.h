@@ -35,6 +35,22 @@ public:
     // The part has ended.
     void finish();
 
+    // Where the content of one element lies, in byte offsets of the part: `begin` just after
+    // its start tag, `end` at the "<" of its end tag (both `begin` for an empty element), and
+    // `last_child_end` just after the latest node of that content, other than text, to have
+    // ended: an element, a comment, a CDATA section or a processing instruction among its
+    // children. The content can be cut there into runs of whole children. npos until seen.
+    struct ContentMarks {
+        std::size_t begin = std::string::npos;
+        std::size_t end = std::string::npos;
+        std::size_t last_child_end = std::string::npos;
+    };
+    // Has the check mark the content of the first element at `depth` (0 is the root element)
+    // whose local name is `local_name`. Before the first feed.
+    void mark_content_of(std::string_view local_name, std::size_t depth);
+    // What the bytes fed so far have shown of it.
+    const ContentMarks& content_marks() const { return marks_; }
+
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
     enum class State {
@@ -86,6 +102,7 @@ private:
     void push_element(std::string_view name);
     void close_element(std::string_view name);
     void pop_element();
+    void markup_ended(std::size_t end);
     void end_pi();
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void fail_at(const std::string& what, std::size_t offset) const;
@@ -153,6 +170,12 @@ private:
     // The names of the open elements, one after another, and where each begins.
     std::string open_names_;
     std::vector<std::size_t> open_starts_;
+
+    // The element whose content is marked, npos for none; whether its start tag is being read.
+    std::string marked_name_;
+    std::size_t marked_depth_ = std::string::npos;
+    bool marked_opening_ = false;
+    ContentMarks marks_;
 };
 
 // Checks a whole part at once, one that is then parsed whole: at most kMaxParsedNodes.

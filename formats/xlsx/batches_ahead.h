@@ -1,10 +1,11 @@
-// Reads one part of a package ahead: a thread of its own unpacks it and checks it with
-// XmlChecker, while the caller cuts the content of one container element into batches of whole
-// children and parses them. Internal to the .xlsx reader.
+// Reads one part of a package ahead: a thread of its own unpacks it, checks it with XmlChecker
+// and cuts the content of one container element into batches of whole children where the
+// check marks the children's ends, while the caller parses the batches. Internal to the .xlsx
+// reader.
 //
-// The caller only ever gets text the check has passed. A failure of the check, of unpacking or
-// of cutting comes in the place among the batches where it was found: a failure the caller
-// meets parsing a batch comes before any found in text after that batch.
+// The caller only ever gets text the check has passed. A failure of the check or of unpacking
+// comes in the place among the batches where it was found: a failure the caller meets parsing
+// a batch comes before any found in text after that batch.
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,8 +24,10 @@
 
 namespace quorvane::xlsx {
 
-// Whole children of the container, cut at the first end of a child past an eighth of a megabyte
-// or at the container's end; `offset` is where `text` starts in the part.
+// Whole children of the container, cut at the container's end or at the last end of a child
+// in the bytes unpacked so far once they make a sixteenth of a megabyte: a batch holds at most
+// that and one chunk of the unpacking, or one child. `offset` is where `text` starts in the
+// part; parts in UTF-16 come as UTF-8, their offsets counted in that form.
 struct TextBatch {
     std::string text;
     std::size_t offset = 0;
@@ -61,29 +63,23 @@ public:
     OutsideText outside();
 
 private:
-    struct Cutting;
-
     void read_all();
-    // The next chunk the check has passed, or nothing once all have come; throws the reading's
-    // failure when that comes next.
-    std::optional<std::string> next_checked();
+    // On the reading thread: passes a batch to the caller once few enough wait.
+    void hand_on(TextBatch batch);
+    std::string spare_text();
 
     const Package& package_;
     std::string part_;
+    std::string container_;
+    int container_depth_;
 
-    // On the caller's thread: the cutting, the batches it has cut and not yet given, and
-    // batches' texts given back, to reuse.
-    std::unique_ptr<Cutting> cutting_;
-    std::deque<TextBatch> cut_;
-    std::vector<std::string> spare_;
-    OutsideText outside_;
-    bool cut_all_ = false;
-
-    // Shared with the reading thread.
+    // Shared with the reading thread: batches cut and not yet taken, texts given back to
+    // reuse, and what lies outside the container once the part has ended.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> checked_;
-    std::vector<std::string> spare_chunks_;
+    std::deque<TextBatch> waiting_;
+    std::vector<std::string> spare_;
+    OutsideText outside_;
     bool ended_ = false;
     // Set under the mutex; also read between chunks without it, to stop a long part early.
     std::atomic<bool> stopping_ = false;

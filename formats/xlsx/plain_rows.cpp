@@ -174,8 +174,8 @@ bool scan_cell_content(Scanner& scanner, PlainItem& cell)
     }
 }
 
-// Batches are cut after an eighth of a megabyte, so only a batch of one enormous row holds this
-// many rows and cells. Such a batch goes to the tree, whose size the part's budget bounds; the
+// Batches hold at most an eighth of a megabyte but for one enormous row, so only such a batch
+// holds this many rows and cells. Such a batch goes to the tree, whose size the part's budget bounds; the
 // list here has no such bound.
 constexpr std::size_t kMostItems = std::size_t{1} << 16;
 

@@ -20,10 +20,10 @@ pugi::xml_document parse_part(const Package& package, std::string_view part);
 // Reads a large part as it unpacks, without ever holding the whole part or its whole tree:
 // the children of the first element whose local name is `container`, standing at
 // `container_depth` (0 is the root element), are handed to `take_batch` in document order, a
-// batch of roughly an eighth of a megabyte at a time, each batch as the top-level nodes of a
-// document fragment. The rest of the part is parsed into `outer` when given; a part without
-// such an element gives no batch. The part is unpacked and checked for well-formedness on a
-// thread of its own (BatchesAhead) while this thread cuts it into batches and parses them;
+// batch of a sixteenth to an eighth of a megabyte at a time, each batch as the top-level nodes
+// of a document fragment. The rest of the part is parsed into `outer` when given; a part
+// without such an element gives no batch. The part is unpacked, checked for well-formedness
+// and cut into batches on a thread of its own (BatchesAhead) while this thread parses them;
 // nothing the check refuses is parsed. A batch that `read_text` reads from its text alone
 // (returning true) is neither parsed nor handed to `take_batch`.
 void parse_in_batches(const Package& package, std::string_view part, std::string_view container,

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "formats/errors.h"
+#include "support/utf16.h"
 
 namespace quorvane {
 namespace {
@@ -74,14 +76,85 @@ TEST(XmlCheck, WellFormedPartsPass)
     }
 }
 
-// The node limit stops the check at the same tag, attribute or text however the part comes.
+// The node limit stops the check at the same tag, attribute or text however the part comes:
+// fed bytewise, a text that starts beyond ASCII starts character by character.
 TEST(XmlCheck, NodeLimitFailsAtTheSameOffsetFedWholeOrBytewise)
 {
-    const std::string_view xml = "<a b='1' c='2'><d/>text<e f='3'></e></a>";
-    for (std::size_t limit = 1; limit <= 8; ++limit) {
+    const std::string_view xml = "<a b='1' c='2'><d/>text<e f='3'>中文</e>&amp;x</a>";
+    for (std::size_t limit = 1; limit <= 9; ++limit) {
         const std::string whole = failure_fed(xml, 0, limit);
         EXPECT_NE(whole.find("more than"), std::string::npos) << limit;
         EXPECT_EQ(whole, failure_fed(xml, 1, limit)) << limit;
+    }
+}
+
+// The marks a check of `xml` fed in chunks of `chunk` bytes (0: whole) leaves of the content
+// of the element `name` at `depth`.
+XmlChecker::ContentMarks marks_fed(std::string_view xml, std::size_t chunk, std::string_view name,
+                                   std::size_t depth)
+{
+    XmlChecker checker("f.xlsx", "p.xml");
+    checker.mark_content_of(name, depth);
+    const std::size_t step = chunk == 0 ? xml.size() : chunk;
+    for (std::size_t at = 0; at < xml.size(); at += step) {
+        checker.feed(xml.substr(at, step));
+    }
+    checker.finish();
+    return checker.content_marks();
+}
+
+struct MarkedContent {
+    const char* name;
+    std::string xml;
+    const char* element;
+    std::size_t depth;
+    // The marks as the texts they follow or (for the end) precede; nullptr for none.
+    const char* begin_after;
+    const char* end_before;
+    const char* last_child_after;
+};
+
+// Where the content of an element begins and ends, and where its children last ended, the same
+// however the part comes; and in a part stored as UTF-16, at the same characters.
+TEST(XmlCheck, MarksTheContentOfTheFirstElementOfTheNameAtTheDepth)
+{
+    const std::size_t none = std::string::npos;
+    const MarkedContent cases[] = {
+        {"children_of_every_kind", "<?xml version='1.0'?><root><head/><data a='1'>\n<r>1</r>"
+         "<!--c--><r/><![CDATA[x]]><?pi x?>text</data><tail/></root>", "data", 1,
+         "<data a='1'>", "</data><tail/>", "<?pi x?>"},
+        {"an_element_read_by_character", "<root><data x='&amp;'><r y='&lt;'>&gt;</r ></data ></root>", "data", 1,
+         "<data x='&amp;'>", "</data >", "</r >"},
+        {"empty", "<root><data/><data><r/></data></root>", "data", 1, "<data/>", "<data><r/>", nullptr},
+        {"prefixed", "<x:root xmlns:x='u'><x:data><x:r/></x:data></x:root>", "data", 1, "<x:data>", "</x:data>", "<x:r/>"},
+        {"only_at_its_depth", "<root><a><data><r/></data></a><data><s/></data></root>", "data", 1,
+         "</a><data>", "</data></root>", "<s/>"},
+        {"the_same_name_within", "<root><data><data><r/></data></data></root>", "data", 1,
+         "<root><data>", "</data></root>", "<r/></data>"},
+        {"text_only", "<root><data>text</data></root>", "data", 1, "<data>", "</data>", nullptr},
+        {"the_root", "<!--a--><sst count='2'><si/><si><t>x</t></si></sst><!--b-->", "sst", 0,
+         "<sst count='2'>", "</sst>", "</si>"},
+        {"absent", "<root><a/></root>", "data", 1, nullptr, nullptr, nullptr},
+    };
+    for (const MarkedContent& marked : cases) {
+        const std::string_view xml = marked.xml;
+        const auto after = [&](const char* text) { return text == nullptr ? none : xml.find(text) + std::strlen(text); };
+        const std::size_t begin = after(marked.begin_after);
+        const std::size_t end = marked.end_before == nullptr ? none : xml.find(marked.end_before);
+        const std::size_t last_child_end = after(marked.last_child_after);
+        for (const std::size_t chunk : {0, 1, 3}) {
+            const XmlChecker::ContentMarks marks = marks_fed(xml, chunk, marked.element, marked.depth);
+            EXPECT_EQ(marks.begin, begin) << marked.name << " in chunks of " << chunk;
+            EXPECT_EQ(marks.end, end) << marked.name << " in chunks of " << chunk;
+            EXPECT_EQ(marks.last_child_end, last_child_end) << marked.name << " in chunks of " << chunk;
+        }
+        // In UTF-16 every character before a mark takes two bytes, after the two of the mark.
+        const auto in_utf16 = [&](std::size_t offset) { return offset == none ? none : 2 + 2 * offset; };
+        const XmlChecker::ContentMarks marks =
+            marks_fed(testing::utf16_with_bom(xml), 0, marked.element, marked.depth);
+        EXPECT_EQ(marks.begin, in_utf16(begin)) << marked.name << " in UTF-16";
+        EXPECT_EQ(marks.end, in_utf16(end)) << marked.name << " in UTF-16";
+        EXPECT_EQ(marks.last_child_end, in_utf16(last_child_end)) << marked.name << " in UTF-16";
     }
 }
 

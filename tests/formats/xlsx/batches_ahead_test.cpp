@@ -7,6 +7,7 @@
 
 #include "formats/errors.h"
 #include "formats/package/package.h"
+#include "tests/support/utf16.h"
 #include "tests/support/zip_fixture.h"
 
 namespace quorvane::xlsx {
@@ -28,30 +29,58 @@ std::string rows(int count)
 }
 
 // The batches come in order, whole rows each, and join to the container's content; what is
-// left is the part without it, with the place the content stood.
+// left is the part without it, with the place the content stood. A part stored as UTF-16
+// comes as its UTF-8 twin, offsets and all.
 TEST(BatchesAhead, BatchesJoinToTheContentAndTheRestIsOutside)
 {
     const std::string head = "<?xml version=\"1.0\"?>\n<root><head a=\"1\"/><data>";
-    const std::string content = rows(20000);
+    const std::string content = rows(20000) + "<row r=\"20001\"><c><v>李四😀</v></c></row>";
     const std::string tail = "</data><tail/></root>";
-    const Package package = package_holding(head + content + tail);
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "UTF-8");
+        const std::string part = head + content + tail;
+        const Package package = package_holding(utf16 ? testing::utf16_with_bom(part) : part);
 
-    BatchesAhead batches(package, "p.xml", "data", 1);
-    std::string joined;
-    int count = 0;
-    while (auto batch = batches.next()) {
-        EXPECT_EQ(batch->offset, head.size() + joined.size());
-        EXPECT_TRUE(batch->text.ends_with("</row>"));
-        joined += batch->text;
-        ++count;
-        batches.give_back(std::move(batch->text));
+        BatchesAhead batches(package, "p.xml", "data", 1);
+        std::string joined;
+        int count = 0;
+        while (auto batch = batches.next()) {
+            EXPECT_EQ(batch->offset, head.size() + joined.size());
+            EXPECT_TRUE(batch->text.ends_with("</row>"));
+            joined += batch->text;
+            ++count;
+            batches.give_back(std::move(batch->text));
+        }
+        EXPECT_EQ(joined, content);
+        EXPECT_GT(count, 3);
+        const OutsideText outside = batches.outside();
+        EXPECT_EQ(outside.text, head + tail);
+        EXPECT_EQ(outside.content_begin, head.size());
+        EXPECT_EQ(outside.content_end, head.size() + content.size());
     }
-    EXPECT_EQ(joined, content);
-    EXPECT_GT(count, 3);
-    const OutsideText outside = batches.outside();
-    EXPECT_EQ(outside.text, head + tail);
-    EXPECT_EQ(outside.content_begin, head.size());
-    EXPECT_EQ(outside.content_end, head.size() + content.size());
+}
+
+// A container that is empty, or that the part does not hold where it is looked for, gives no
+// batch: the whole part is outside.
+TEST(BatchesAhead, NoContentGivesNoBatch)
+{
+    const struct {
+        std::string part;
+        std::size_t content_at;
+    } cases[] = {
+        {"<root><data/><tail/></root>", std::string_view("<root><data/>").size()},
+        {"<root><data></data><tail/></root>", std::string_view("<root><data>").size()},
+        {"<root><other><data/></other></root>", std::string::npos},
+    };
+    for (const auto& [part, content_at] : cases) {
+        const Package package = package_holding(part);
+        BatchesAhead batches(package, "p.xml", "data", 1);
+        EXPECT_FALSE(batches.next().has_value()) << part;
+        const OutsideText outside = batches.outside();
+        EXPECT_EQ(outside.text, part);
+        EXPECT_EQ(outside.content_begin, content_at) << part;
+        EXPECT_EQ(outside.content_end, content_at) << part;
+    }
 }
 
 // Markup characters inside attribute values (in either quote), comments and CDATA sections

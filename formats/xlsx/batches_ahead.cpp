@@ -14,8 +14,9 @@ namespace {
 // stay well under a megabyte, large enough that the cost of a batch is lost in its content.
 constexpr std::size_t kBatchBytes = 1 << 16;
 
-// Enough for the reading to go on while the caller parses, little memory.
-constexpr std::size_t kBatchesWaiting = 2;
+// Enough for the reading to go on while the caller parses: one batch waits while the caller
+// parses another and the next is cut. More only takes memory.
+constexpr std::size_t kBatchesWaiting = 1;
 
 // Thrown through the unpacking to end the reading when the caller has gone.
 struct Stopped {};

@@ -5,12 +5,16 @@
 namespace quorvane {
 namespace {
 
-// How far the worker may run ahead of the writer: a few records, so that a slow write does
-// not leave the writer waiting afterwards, and few bytes, for templates with large pictures.
+// How far the worker may run ahead of the writer. Far enough that the writer does not wait
+// while the worker is kept off the processor for a few milliseconds, as the window's thread
+// keeps it when it adds a batch of lines to the log panel: the writer takes dozens of small
+// documents in that time (with 8 records ahead, a run through the window took up to 1.4 times
+// as long as the same run without it). Few bytes, for templates with large pictures, whose
+// writes take long enough to cover such a pause with a few records.
 // Once that far ahead it waits until half of it is taken: waking it for every record taken
 // would cost a switch between threads per record.
-constexpr std::size_t kRecordsAhead = 8;
-constexpr std::size_t kPackageBytesAhead = std::size_t(64) << 20;
+constexpr std::size_t kRecordsAhead = 64;
+constexpr std::size_t kPackageBytesAhead = std::size_t(16) << 20;
 // The worker frees the records given back when it next hands one over, or, while it waits,
 // once they hold this many bytes of packages.
 constexpr std::size_t kPackageBytesGivenBack = kPackageBytesAhead / 4;

@@ -1,4 +1,4 @@
-// The batch run's second core: a worker thread fills the records in order, a few ahead of the
+// The batch run's second core: a worker thread fills the records in order, dozens ahead of the
 // thread that writes them, so that one copy is filled and deflated while the last is written.
 //
 // What the worker fills is a guess that the template stays as it is: it fills every record

@@ -131,7 +131,7 @@ void Action::func_start()
         run_batch(*word_path, *excel_path,
                   BatchSinks{write_stdout_line, {}, write_stdout_lines,
                              [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); },
-                             {}});
+                             {}, {}});
     } catch (...) {
         gui.wait_for_log();
         throw;

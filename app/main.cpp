@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "app/action.h"
+#include "formats/command_line.h"
 #include "app/program_exit.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // Diagnostics written to a closed standard output must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    quorvane::open_missing_standard_streams();
     QApplication app(argc, argv);
 
     auto* root = new QMainWindow;

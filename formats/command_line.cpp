@@ -8,6 +8,8 @@
 #include <io.h>
 #include <shellapi.h>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -66,8 +68,11 @@ std::vector<std::string> utf8_arguments(int argc, char** argv)
     return arguments;
 }
 
+void open_missing_standard_streams() {}
+
 void prepare_standard_streams()
 {
+    open_missing_standard_streams();
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
@@ -81,8 +86,19 @@ std::vector<std::string> utf8_arguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
+void open_missing_standard_streams()
+{
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+            // Takes the lowest free descriptor, which is this one.
+            open("/dev/null", O_RDWR);
+        }
+    }
+}
+
 void prepare_standard_streams()
 {
+    open_missing_standard_streams();
     hold_back_standard_output();
 }
 

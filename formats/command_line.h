@@ -12,10 +12,16 @@ namespace quorvane {
 // system in UTF-16.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
+// Opens standard input, output and error on the null device where the process was started
+// with them closed, before any file is opened: the system gives a new file the lowest free
+// descriptor, and a diagnostic line would then land in a log, an output or an input. On
+// Windows a missing standard handle stays missing: writes to it fail and are dropped.
+void open_missing_standard_streams();
+
 // Standard output and error carry UTF-8 text with line feeds on every system: on Windows they
 // are switched to binary, so that no line feed becomes CR LF, and the console is told that
 // the text is UTF-8. Standard output, unless a terminal, is held back in blocks of 64 KiB.
-// Called before anything is written.
+// Called before anything is written; calls open_missing_standard_streams() first.
 void prepare_standard_streams();
 
 }  // namespace quorvane

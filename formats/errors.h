@@ -64,6 +64,12 @@ public:
     using Error::Error;
 };
 
+// The system would not give what the program needs to go on, such as a thread.
+class ResourceError : public Error {
+public:
+    using Error::Error;
+};
+
 // A package cannot be built from what it was given: an entry that cannot be copied or that
 // passes the zip format's bounds.
 class PackageBuildError : public Error {

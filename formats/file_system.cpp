@@ -6,9 +6,12 @@
 #include <charconv>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <set>
 #include <shared_mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -19,7 +22,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -47,35 +50,6 @@ std::string utf8_text(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
-unsigned long current_process_id()
-{
-    // Asked once: every temporary file's name holds it, and asking is a call to the system.
-#ifdef _WIN32
-    static const auto process_id = static_cast<unsigned long>(_getpid());
-#else
-    static const auto process_id = static_cast<unsigned long>(getpid());
-#endif
-    return process_id;
-}
-
-// Unsure answers count as running: a temporary file is removed only when its writer is gone.
-bool process_is_running(unsigned long process_id)
-{
-#ifdef _WIN32
-    HANDLE process =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process_id));
-    if (process == nullptr) {
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    DWORD exit_code = 0;
-    const bool running = !GetExitCodeProcess(process, &exit_code) || exit_code == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-#else
-    return kill(static_cast<pid_t>(process_id), 0) == 0 || errno != ESRCH;
-#endif
-}
-
 // Returns 0 or an errno value.
 int close_descriptor(int descriptor)
 {
@@ -89,6 +63,7 @@ int close_descriptor(int descriptor)
 // An open file descriptor, closed on every path out.
 class OpenFile {
 public:
+    OpenFile() = default;
     OpenFile(const std::filesystem::path& path, int flags)
     {
 #ifdef _WIN32
@@ -104,6 +79,14 @@ public:
         }
     }
     OpenFile(OpenFile&& other) noexcept : descriptor_(other.release()) {}
+    OpenFile& operator=(OpenFile&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            descriptor_ = other.release();
+        }
+        return *this;
+    }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
@@ -114,7 +97,7 @@ public:
     int release() { return std::exchange(descriptor_, -1); }
 
     // Returns 0 or an errno value.
-    int close() { return close_descriptor(release()); }
+    int close() { return is_open() ? close_descriptor(release()) : 0; }
 
 private:
     int descriptor_ = -1;
@@ -201,54 +184,50 @@ std::shared_mutex& save_claim()
     return claim;
 }
 
+// Set once the program is ending. The claim prefers those who share it, so a run that saves
+// again and again could keep the exit from ever taking it; a save that sees this waits instead.
+std::atomic<bool>& saves_ending()
+{
+    static std::atomic<bool> ending{false};
+    return ending;
+}
+
+// Holds the shared claim for one save; never returns once the program is ending.
+std::shared_lock<std::shared_mutex> claim_for_a_save()
+{
+    std::shared_lock claim(save_claim());
+    if (saves_ending()) {
+        claim.unlock();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
+    return claim;
+}
+
 std::filesystem::path folder_of(const std::filesystem::path& path)
 {
     const auto folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// The process id in a temporary file's name, when `file_name` is one.
-bool parse_temporary_name(std::string_view file_name, unsigned long& process_id)
+// Drawn once per process from the system's random source: the part of every temporary name
+// that no other writer shares, on any machine or in any container, where process ids repeat.
+std::uint64_t writer_tag()
 {
-    if (!file_name.starts_with(kTemporaryPrefix)) {
-        return false;
-    }
-    file_name.remove_prefix(kTemporaryPrefix.size());
-    const auto dash = file_name.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash > 8 || dash + 1 == file_name.size() ||
-        file_name.size() - dash - 1 > 16) {
-        return false;
-    }
-    const char* end = file_name.data() + dash;
-    const auto pid = std::from_chars(file_name.data(), end, process_id, 16);
-    unsigned long long counter = 0;
-    const char* last = file_name.data() + file_name.size();
-    const auto number = std::from_chars(end + 1, last, counter, 16);
-    return pid.ec == std::errc() && pid.ptr == end && number.ec == std::errc() && number.ptr == last;
+    static const std::uint64_t tag = [] {
+        std::random_device source;
+        const std::uint64_t high = source();
+        return high << 32 | source();
+    }();
+    return tag;
 }
 
-// Removes the temporary files of writers that are no longer running, once per folder and
-// process: enough to clear what a killed run left before this one writes beside it.
-void remove_stale_temporaries_once(const std::filesystem::path& folder)
+// Whether `text` is 1 to 16 hex digits.
+bool is_hex_field(std::string_view text)
 {
-    static std::mutex mutex;
-    // Kept as native text, which compares faster than paths do.
-    static std::set<std::filesystem::path::string_type> swept;
-    const std::lock_guard lock(mutex);
-    if (!swept.insert(folder.native()).second) {
-        return;
-    }
-    const unsigned long self = current_process_id();
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        unsigned long writer = 0;
-        if (parse_temporary_name(utf8_text(entries->path().filename()), writer) && writer != self &&
-            !process_is_running(writer)) {
-            std::error_code ignored;
-            std::filesystem::remove(entries->path(), ignored);
-        }
-    }
+    return !text.empty() && text.size() <= 16 &&
+           text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 std::filesystem::path temporary_in(const std::filesystem::path& folder)
@@ -256,10 +235,34 @@ std::filesystem::path temporary_in(const std::filesystem::path& folder)
     static std::atomic<unsigned long long> counter{0};
     char name[48];
     char* end = std::copy(kTemporaryPrefix.begin(), kTemporaryPrefix.end(), name);
-    end = std::to_chars(end, std::end(name), current_process_id(), 16).ptr;
+    // Zero-padded, so that every temporary name has the same length.
+    const std::uint64_t tag = writer_tag();
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        *end++ = "0123456789abcdef"[(tag >> shift) & 0xf];
+    }
     *end++ = '-';
     end = std::to_chars(end, std::end(name), counter++, 16).ptr;
     return folder / std::string(name, end);
+}
+
+// Takes the lock that tells other writers the file is in use, without waiting. The lock
+// belongs to the open file, not to the process, so that closing another descriptor of the
+// same file (a library writing it by its path) does not let it go; network file systems pass
+// it on to the server. Returns whether it was taken.
+bool lock_without_waiting([[maybe_unused]] int descriptor)
+{
+#ifdef _WIN32
+    // A file open here cannot be removed by anyone else: it was not opened for sharing its
+    // removal.
+    return true;
+#elif defined(F_OFD_SETLK)
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
+#else
+    return flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+#endif
 }
 
 void remove_quietly(const std::filesystem::path& path)
@@ -268,16 +271,109 @@ void remove_quietly(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
+// The last change of an open file, in nanoseconds of the clock of the file system that
+// holds it; nullopt when unknown.
+std::optional<std::int64_t> changed_at(int descriptor)
+{
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(status.st_mtime) * 1'000'000'000;
+#else
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+#endif
+}
+
+// Removes the temporary file at `path` when it is abandoned by the rule of file_system.h,
+// `reference` being when this writer's own temporary there was made.
+void remove_if_abandoned(const std::filesystem::path& path, std::int64_t reference)
+{
+#ifdef _WIN32
+    // Opened sharing nothing: that fails while anyone else has the file open.
+    const int descriptor = _wsopen(path.c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT, _SH_DENYRW);
+#else
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+#endif
+    if (descriptor < 0) {
+        return;
+    }
+    const auto changed = changed_at(descriptor);
+    const bool abandoned = lock_without_waiting(descriptor) && changed &&
+                           reference - *changed >= std::chrono::nanoseconds(kAbandonedTemporaryAge).count();
+#ifndef _WIN32
+    // Removed while the lock is held, so no writer can have taken it up in between.
+    if (abandoned) {
+        remove_quietly(path);
+    }
+#endif
+    close_descriptor(descriptor);
+#ifdef _WIN32
+    // Windows removes no file that is open.
+    if (abandoned) {
+        remove_quietly(path);
+    }
+#endif
+}
+
+// Removes the abandoned temporaries in `folder` once per folder and process, when this writer
+// has made its own temporary `own` there: enough to clear what a killed run left.
+void remove_abandoned_temporaries_once(const std::filesystem::path& folder, const std::filesystem::path& own,
+                                       int own_descriptor)
+{
+    static std::mutex mutex;
+    // Kept as native text, which compares faster than paths do.
+    static std::set<std::filesystem::path::string_type> swept;
+    const std::lock_guard lock(mutex);
+    if (!swept.insert(folder.native()).second) {
+        return;
+    }
+    const auto reference = changed_at(own_descriptor);
+    if (!reference) {
+        return;
+    }
+    const auto own_name = own.filename();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const auto name = entries->path().filename();
+        if (name != own_name && is_temporary_name(utf8_text(name))) {
+            remove_if_abandoned(entries->path(), *reference);
+        }
+    }
+}
+
 }  // namespace
 
 std::filesystem::path native_path(std::string_view utf8_path)
 {
     std::u8string text(utf8_path.begin(), utf8_path.end());
+#ifdef _WIN32
+    // Windows' own separator: a long path (\\?\) is taken as written, with no "/" turned into
+    // "\\" for it.
+    std::replace(text.begin(), text.end(), u8'/', u8'\\');
+#endif
     return std::filesystem::path(text);
 }
 
 std::string absolute_path(const std::string& utf8_path)
 {
+#ifdef _WIN32
+    // A network path (\\server\share\...), a long path (\\?\C:\..., \\?\UNC\...) or a device
+    // path (\\.\C:\...) is absolute as it stands; the library would put the working folder's
+    // drive before it. Kept as it is, with "/" separators.
+    if (utf8_path.size() > 2 && (utf8_path[0] == '/' || utf8_path[0] == '\\') &&
+        (utf8_path[1] == '/' || utf8_path[1] == '\\')) {
+        std::string kept = utf8_path;
+        std::replace(kept.begin(), kept.end(), '\\', '/');
+        return kept;
+    }
+#endif
     std::error_code error;
     const auto absolute = std::filesystem::absolute(native_path(utf8_path), error);
     if (error) {
@@ -298,22 +394,66 @@ void make_folder(const std::string& path)
     }
 }
 
+void remove_file_if_empty(const std::string& path)
+{
+    std::error_code error;
+    const auto native = native_path(path);
+    if (std::filesystem::is_regular_file(native, error) && std::filesystem::file_size(native, error) == 0 && !error) {
+        std::filesystem::remove(native, error);
+    }
+}
+
 bool is_temporary_name(std::string_view file_name)
 {
-    unsigned long process_id = 0;
-    return parse_temporary_name(file_name, process_id);
+    if (!file_name.starts_with(kTemporaryPrefix)) {
+        return false;
+    }
+    file_name.remove_prefix(kTemporaryPrefix.size());
+    const auto dash = file_name.find('-');
+    return dash != std::string_view::npos && is_hex_field(file_name.substr(0, dash)) &&
+           is_hex_field(file_name.substr(dash + 1));
 }
 
 bool is_same_file(const std::string& first, const std::string& second)
 {
-    std::error_code error;
-    const auto normal = [&](const std::string& path) {
-        return std::filesystem::absolute(native_path(path), error).lexically_normal();
+    const auto normal = [](const std::string& path) {
+        try {
+            return native_path(absolute_path(path)).lexically_normal();
+        } catch (const FileAccessError&) {
+            return native_path(path);
+        }
     };
     if (normal(first) == normal(second)) {
         return true;
     }
-    return std::filesystem::equivalent(native_path(first), native_path(second), error);
+    const auto identity = identity_of(first);
+    return identity && identity == identity_of(second);
+}
+
+std::optional<FileIdentity> identity_of(const std::string& path)
+{
+#ifdef _WIN32
+    // Opened for no access at all, which any sharing allows; folders need the backup flag.
+    HANDLE file = CreateFileW(native_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+#else
+    struct stat status;
+    if (::stat(native_path(path).c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+#endif
 }
 
 AppendingFile::AppendingFile(const std::string& path) : path_(path)
@@ -482,28 +622,95 @@ std::string read_file_part(const std::string& path, std::uint64_t offset, std::s
 
 namespace {
 
-// Has `write_to` write a temporary file beside `path`, given as a native path, and renames it
-// into place: the all-or-nothing write of both functions below.
-template <typename WriteTo>
-void write_beside_and_rename(const std::string& path, WriteTo&& write_to)
+// The temporary file of one all-or-nothing write: made anew beside the final file, never an
+// existing one, and locked while it lives. Removed unless it has been given its final name.
+class Temporary {
+public:
+    // `path` is the final file's, for messages.
+    Temporary(const std::filesystem::path& folder, const std::string& path)
+    {
+        // Names are unique to this process; one met all the same is left to its owner.
+        int failure = EEXIST;
+        for (int attempt = 0; attempt < 8 && failure == EEXIST; ++attempt) {
+            path_ = temporary_in(folder);
+            file_ = OpenFile(path_, O_RDWR | O_CREAT | O_EXCL);
+            failure = file_.is_open() ? 0 : errno;
+        }
+        if (failure != 0) {
+            throw FileAccessError(path + ": cannot be written (" + system_reason(failure) + ")");
+        }
+        // A file system without locks still has the age rule.
+        lock_without_waiting(file_.descriptor());
+        remove_abandoned_temporaries_once(folder, path_, file_.descriptor());
+    }
+    ~Temporary()
+    {
+        if (!renamed_) {
+            file_.close();
+            remove_quietly(path_);
+        }
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    int descriptor() const { return file_.descriptor(); }
+
+    // Makes sure what was written has reached the file, for file systems that report a failed
+    // write only later: on the network at a close, and on Windows only when the file is made
+    // to go to the disk, which Windows needs anyway, having no flush of a whole file system
+    // for ordinary users. Returns 0 or an errno value.
+    int settle()
+    {
+#ifdef _WIN32
+        if (_commit(file_.descriptor()) != 0) {
+            return errno;
+        }
+        // Windows renames no file that is open.
+        return file_.close();
+#else
+        // Closing a second descriptor reports what closing the file would, and keeps the lock,
+        // which lives as long as one descriptor does.
+        const int copy = dup(file_.descriptor());
+        return copy < 0 ? errno : close_descriptor(copy);
+#endif
+    }
+
+    // Gives the file its final name `native`; the lock goes once it has it.
+    void rename_to(const std::filesystem::path& native, const std::string& path)
+    {
+        std::error_code error;
+        std::filesystem::rename(path_, native, error);
+        if (error) {
+            throw FileAccessError(path + ": cannot be written (" + error.message() + ")");
+        }
+        renamed_ = true;
+        file_.close();
+    }
+
+private:
+    std::filesystem::path path_;
+    OpenFile file_;
+    bool renamed_ = false;
+};
+
+std::atomic<std::size_t>& completed_writes()
 {
-    std::shared_lock claim(save_claim());
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+
+// Has `write_into` fill a temporary file beside `path` and renames it into place: the
+// all-or-nothing write of both functions below.
+template <typename WriteInto>
+void write_beside_and_rename(const std::string& path, WriteInto&& write_into)
+{
+    const auto claim = claim_for_a_save();
     const auto native = native_path(path);
-    const auto folder = folder_of(native);
-    remove_stale_temporaries_once(folder);
-    const auto temporary = temporary_in(folder);
-    try {
-        write_to(temporary);
-    } catch (...) {
-        remove_quietly(temporary);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, native, error);
-    if (error) {
-        remove_quietly(temporary);
-        throw FileAccessError(path + ": cannot be written (" + error.message() + ")");
-    }
+    Temporary temporary(folder_of(native), path);
+    write_into(temporary);
+    temporary.rename_to(native, path);
+    ++completed_writes();
 }
 
 }  // namespace
@@ -511,33 +718,25 @@ void write_beside_and_rename(const std::string& path, WriteTo&& write_to)
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to)
 {
-    write_beside_and_rename(path, [&](const std::filesystem::path& temporary) { write_to(utf8_text(temporary)); });
+    write_beside_and_rename(path, [&](Temporary& temporary) { write_to(utf8_text(temporary.path())); });
 }
 
 void write_file_atomically(const std::string& path, std::string_view bytes)
 {
-    write_beside_and_rename(path, [&](const std::filesystem::path& temporary) {
-        const auto fail = [&](int error_number) {
-            return FileAccessError(path + ": cannot be written (" + system_reason(error_number) + ")");
-        };
-        OpenFile out(temporary, O_WRONLY | O_CREAT | O_EXCL);
-        if (!out.is_open()) {
-            throw fail(errno);
+    write_beside_and_rename(path, [&](Temporary& temporary) {
+        int failure = write_all(temporary.descriptor(), bytes);
+        if (failure == 0) {
+            failure = temporary.settle();
         }
-        if (const int failure = write_all(out.descriptor(), bytes); failure != 0) {
-            throw fail(failure);
-        }
-#ifdef _WIN32
-        // Windows has no flush of a whole file system for ordinary users: each file goes to
-        // the disk before it takes its name.
-        if (_commit(out.descriptor()) != 0) {
-            throw fail(errno);
-        }
-#endif
-        if (const int failure = out.close(); failure != 0) {
-            throw fail(failure);
+        if (failure != 0) {
+            throw FileAccessError(path + ": cannot be written (" + system_reason(failure) + ")");
         }
     });
+}
+
+std::size_t completed_atomic_writes()
+{
+    return completed_writes();
 }
 
 FileAccessError durability_failure(const std::string& folder, int error_number)
@@ -571,6 +770,7 @@ void make_durable(const std::string& folder)
 
 void block_saves_for_exit()
 {
+    saves_ending() = true;
     save_claim().lock();
 }
 

@@ -3,10 +3,13 @@
 // system's reason.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +81,10 @@ void write_file_atomically(const std::string& path, std::string_view bytes);
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to);
 
+// Removes the file at `path` when it is empty, as one made but never written; failures are
+// ignored.
+void remove_file_if_empty(const std::string& path);
+
 // Makes the folder at `path` and the folders above it where they are missing. Throws
 // FileAccessError naming the folder when one cannot be made or is a file.
 void make_folder(const std::string& path);
@@ -85,6 +92,18 @@ void make_folder(const std::string& path);
 // Whether two paths name one file: the same text once made absolute and normal, or one
 // existing file reached by both.
 bool is_same_file(const std::string& first, const std::string& second);
+
+// What makes a file itself, whichever path reaches it: its device (volume) and its number on
+// it. Links and, on Windows, names that differ only in letter case reach the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` names, following links; nullopt when it names none, or its
+// identity cannot be had.
+std::optional<FileIdentity> identity_of(const std::string& path);
 
 // A file opened for appending, such as a log; every append is checked. Not for sharing
 // between threads.
@@ -105,11 +124,29 @@ private:
 };
 
 // Temporary files are hidden, short and the same length whatever the final name is, so they
-// never make a legal name too long: the prefix, the writer's process id and a counter, both
-// in hex. The first write into a folder removes the temporary files there whose writer is no
-// longer running, such as those of a killed run.
+// never make a legal name too long: the prefix, 64 bits drawn once per process from the
+// system's random source, and a counter, both in hex. Process ids are not used: they repeat
+// between containers and between machines that write into one shared folder.
+//
+// A writer holds its temporary locked from the moment it makes it until it has renamed it
+// (POSIX: a lock of the open file, which network file systems keep on the server; Windows: the
+// file is open, and opened without sharing its removal). A temporary is abandoned, and the
+// first write of a process into a folder removes it, only when both hold:
+//   - it can be locked (POSIX) or opened sharing nothing (Windows) at once: no live writer
+//     has it;
+//   - it was last changed at least kAbandonedTemporaryAge before the temporary this writer has
+//     just made in the same folder, both times as that folder's file system gives them, so
+//     that the clocks of other machines do not matter. A writer's file is locked a moment
+//     after it is made, and no write takes minutes between two changes of its file.
+// A live run is never disturbed, and a dead run's leftover, whatever its name, never makes a
+// later run fail: names never meet, and a temporary is always made anew.
 inline constexpr std::string_view kTemporaryPrefix = ".~qv";
+inline constexpr std::chrono::minutes kAbandonedTemporaryAge{10};
 bool is_temporary_name(std::string_view file_name);
+
+// How many all-or-nothing writes (write_file_atomically, write_path_atomically) this process
+// has completed; final once block_saves_for_exit() has returned.
+std::size_t completed_atomic_writes();
 
 // Makes everything written so far into `folder` survive a power cut, in one step for the
 // whole file system where the system allows it. Throws FileAccessError naming the folder

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "formats/file_system.h"
@@ -29,7 +30,12 @@ FlushingBehind::FlushingBehind(std::string folder) : folder_(std::move(folder))
     const auto native = folder_.empty() ? std::filesystem::path(".") : native_path(folder_);
     descriptor_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ >= 0) {
-        thread_ = std::thread([this] { flush_until_stopped(); });
+        // Flushing behind only saves time: when the system refuses the thread, finish() does
+        // all of the flush.
+        try {
+            thread_ = std::thread([this] { flush_until_stopped(); });
+        } catch (const std::system_error&) {
+        }
     }
 #endif
 }

@@ -6,6 +6,7 @@
 
 #include "formats/file_system.h"
 #include "formats/flushing_behind.h"
+#include "formats/thread_start.h"
 #include "merge/excel_data.h"
 #include "merge/filling_ahead.h"
 #include "texts/texts.h"
@@ -58,10 +59,11 @@ std::string name_value_of(const ReplaceDict& record, const std::string& excel_pa
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log)
 {
-    run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, {}, run_log, {}});
+    run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, {}, run_log, {}, {}});
 }
 
-void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks)
+void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks,
+               const std::vector<SparedFile>& also_spared)
 {
     std::lock_guard claim(batch_run_claim());
 
@@ -71,15 +73,22 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     // ready for the table's keys as soon as row 1 has given them. What reading it threw is
     // only seen by the first record.
     std::promise<ReplaceDict::Keys> keys;
-    std::future<TemplateRead> template_read =
-        std::async(std::launch::async, [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
+    std::future<TemplateRead> template_read = starting_thread("the thread that reads the template", [&] {
+        return std::async(std::launch::async, [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
             return read_template(word_path, way, std::move(known));
         });
+    });
     KeysTold keys_told(keys);
     const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(excel_path, "read", [&] {
         return getExcelData(excel_path, texts::kSheetName, [&](const ReplaceDict::Keys& row_1) { keys_told.tell(row_1); });
     });
     keys_told.tell(nullptr);
+    if (sinks.records) {
+        sinks.records(replace_dict_list.size());
+    }
+    std::vector<SparedFile> spared{{"the template", word_path}, {"the table", excel_path}};
+    spared.insert(spared.end(), also_spared.begin(), also_spared.end());
+    ensure_outputs_spare(word_path, replace_dict_list, spared);
 
     FillingAhead filling(word_path, replace_dict_list, template_read.get(), [&](const ReplaceDict& record) {
         return new_word(word_path, name_value_of(record, excel_path));

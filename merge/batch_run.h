@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "merge/errors.h"
 #include "merge/line_sink.h"
 #include "merge/output_naming.h"
 #include "merge/replace_dict.h"
+#include "merge/spared_inputs.h"
 
 namespace quorvane {
 
@@ -28,6 +30,8 @@ struct BatchSinks {
     LineSink run_log;
     // After each record's progress lines: how many records are done, of how many. May be empty.
     std::function<void(std::size_t done, std::size_t count)> progress;
+    // Once the table is read: how many records the run has. May be empty.
+    std::function<void(std::size_t count)> records;
 };
 
 // func_start without the window: reads the table at `excel_path`, then for each record opens
@@ -37,9 +41,12 @@ struct BatchSinks {
 // write them in the background as it goes (FlushingBehind), so that little is left to wait for.
 // A failure ends the run by an exception; outputs already saved stay, and no record after the
 // one that failed is saved, though it may have been filled.
+// Before the first output is written, the run ends with OutputReplacesInputError when an output
+// would be the template, the table or one of `also_spared` (see spared_inputs.h).
 // Two runs never write at the same time: a later run waits until the earlier one ends.
 void run_batch(const std::string& word_path, const std::string& excel_path,
                const LineSink& diagnostics, const LineSink& run_log);
-void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks);
+void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks,
+               const std::vector<SparedFile>& also_spared = {});
 
 }  // namespace quorvane

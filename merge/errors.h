@@ -31,4 +31,11 @@ public:
     using Error::Error;
 };
 
+// An output of the run would replace a file the run reads or appends to: the template, the
+// table or the log.
+class OutputReplacesInputError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #include "merge/filling_ahead.h"
 
 #include "formats/file_system.h"
+#include "formats/thread_start.h"
 
 namespace quorvane {
 namespace {
@@ -140,10 +141,12 @@ void FillingAhead::start(std::size_t first, TemplateRead read)
     package_bytes_waiting_ = 0;
     stopping_ = false;
     worker_ended_ = false;
-    worker_ = std::thread([this, first, read = std::move(read)]() mutable {
-        fill_from(first, std::move(read));
-        const std::lock_guard lock(mutex_);
-        worker_ended_ = true;
+    worker_ = starting_thread("the thread that fills the documents", [&] {
+        return std::thread([this, first, read = std::move(read)]() mutable {
+            fill_from(first, std::move(read));
+            const std::lock_guard lock(mutex_);
+            worker_ended_ = true;
+        });
     });
 }
 

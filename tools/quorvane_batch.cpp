@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +26,7 @@
 #include "formats/file_system.h"
 #include "merge/batch_run.h"
 #include "texts/texts.h"
+#include "tools/clean_stop.h"
 #include "tools/command_options.h"
 #include "tools/progress_bar.h"
 
@@ -51,18 +53,23 @@ bool is_terminal(std::FILE* stream)
 #endif
 }
 
-int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar& progress)
+int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar& progress,
+        quorvane::tools::CleanStop& clean_stop)
 {
     const std::string word_path = quorvane::absolute_path(options.template_path);
     const std::string excel_path = quorvane::absolute_path(options.table_path);
     std::unique_ptr<quorvane::AppendingFile> log;
+    std::vector<quorvane::SparedFile> spared;
+    bool log_made_here = false;
     if (options.log_path) {
         const std::string log_path = quorvane::absolute_path(*options.log_path);
         if (quorvane::is_same_file(log_path, word_path) || quorvane::is_same_file(log_path, excel_path)) {
             write_line(stderr, log_path + ": the log file cannot be the template or the table");
             return 2;
         }
+        log_made_here = !quorvane::identity_of(log_path);
         log = std::make_unique<quorvane::AppendingFile>(log_path);
+        spared.push_back({"the log", log_path});
     }
     // A bar on the terminal that standard output also writes to would run into its lines.
     const bool shared_terminal = is_terminal(stdout);
@@ -90,19 +97,30 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
             log_lines.clear();
         }
     };
-    quorvane::run_batch(
-        word_path, excel_path,
-        quorvane::BatchSinks{
-            to_stdout, {}, traces_to_stdout,
-            [&](const std::string& line) {
-                if (log) {
-                    log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
-                }
-            },
-            [&](std::size_t done, std::size_t count) {
-                append_held_log_lines();
-                progress.update(done, count);
-            }});
+    try {
+        quorvane::run_batch(
+            word_path, excel_path,
+            quorvane::BatchSinks{
+                to_stdout, {}, traces_to_stdout,
+                [&](const std::string& line) {
+                    if (log) {
+                        log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
+                    }
+                },
+                [&](std::size_t done, std::size_t count) {
+                    append_held_log_lines();
+                    progress.update(done, count);
+                },
+                [&](std::size_t count) { clean_stop.set_record_count(count); }},
+            spared);
+    } catch (const quorvane::OutputReplacesInputError&) {
+        // The log this run made, empty, would otherwise stand under an output's name.
+        if (log_made_here) {
+            log.reset();
+            quorvane::remove_file_if_empty(spared.front().path);
+        }
+        throw;
+    }
     append_held_log_lines();
     return 0;
 }
@@ -114,6 +132,11 @@ int main(int argc, char** argv)
 #ifdef SIGPIPE
     // A closed standard output drops the diagnostic lines; the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    // A file-size limit is then the write error it is, said in one line, and the temporary is
+    // removed.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     quorvane::prepare_standard_streams();
     std::vector<std::string> arguments = quorvane::utf8_arguments(argc, argv);
@@ -135,7 +158,13 @@ int main(int argc, char** argv)
     }
     quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr));
     try {
-        return run(std::get<quorvane::tools::RunOptions>(command), progress);
+        quorvane::tools::CleanStop clean_stop(is_terminal(stderr));
+        return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        progress.clear();
+        write_line(stderr, "quorvane-batch: not enough memory to go on");
+        return 1;
     } catch (const std::exception& failure) {
         std::fflush(stdout);
         progress.clear();

@@ -228,8 +228,12 @@ XmlChecker::XmlChecker(std::string_view file, std::string_view part, std::size_t
 void XmlChecker::count_node()
 {
     if (++nodes_ > node_limit_) {
-        fail(std::string("more than ") + kMaxParsedNodesText +
-             " tags, attributes and texts, the most a part read whole may hold,");
+        // A healthy part, only too big: not said as XML that is not well-formed, which would
+        // send the user to mend a sound file.
+        throw DamagedPackageError(part_failure_text(
+            file_, part_, std::string("too large to fill: more than ") + kMaxParsedNodesText +
+                              " tags, attributes and texts (the most a part read whole may hold, at offset " +
+                              std::to_string(char_offset_) + ")"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats/package/xml_check.h"
+#include "formats/thread_start.h"
 #include "formats/utf8.h"
 
 namespace quorvane::xlsx {
@@ -99,7 +100,7 @@ private:
 BatchesAhead::BatchesAhead(const Package& package, std::string_view part, std::string_view container,
                            int container_depth)
     : package_(package), part_(part), container_(container), container_depth_(container_depth),
-      thread_([this] { read_all(); })
+      thread_(starting_thread("the thread that reads the table", [this] { return std::thread([this] { read_all(); }); }))
 {
 }
 

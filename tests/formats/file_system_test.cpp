@@ -15,9 +15,12 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <tlhelp32.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,9 +39,6 @@ std::string hex(unsigned long value)
     std::snprintf(text, sizeof text, "%lx", value);
     return text;
 }
-
-// No system hands out a process id this high.
-constexpr unsigned long kNeverAProcess = 0x7ffffff0;
 
 // A process other than this one that runs as long as the test does.
 unsigned long some_running_process()
@@ -87,11 +87,13 @@ TEST_P(TemporaryName, IsRecognised)
 INSTANTIATE_TEST_SUITE_P(
     Names, TemporaryName,
     ::testing::Values(NameCase{"short", ".~qv1f-0", true},
-                      NameCase{"longest", ".~qvffffffff-ffffffffffffffff", true},
+                      NameCase{"longest", ".~qvffffffffffffffff-ffffffffffffffff", true},
+                      NameCase{"process_id_of_earlier_versions", ".~qv1f3a-2", true},
                       NameCase{"no_counter", ".~qv1f-", false},
                       NameCase{"no_process", ".~qv-3", false},
                       NameCase{"not_hex", ".~qv1g-3", false},
-                      NameCase{"process_too_long", ".~qv123456789-3", false},
+                      NameCase{"writer_too_long", ".~qv0123456789abcdef0-3", false},
+                      NameCase{"counter_too_long", ".~qv1f-0123456789abcdef0", false},
                       NameCase{"trailing_text", ".~qv1f-3.docx", false},
                       NameCase{"document", "模板-李四.docx", false},
                       NameCase{"old_style", "模板-李四.docx.~tmp12-0", false}),
@@ -111,16 +113,78 @@ TEST(FileSystem, TheLongestLegalNameIsWrittenAndNoTemporaryStays)
     EXPECT_EQ(testing::read_binary_file(native_path(dir.file(name))), "bytes");
 }
 
-TEST(FileSystem, TheFirstWriteIntoAFolderRemovesTemporariesOfWritersThatAreGone)
+// A temporary held by a live writer: locked as writers lock theirs (POSIX), or open (Windows).
+class HeldTemporary {
+public:
+    explicit HeldTemporary(const std::filesystem::path& path)
+    {
+#ifdef _WIN32
+        held_ = _wopen(path.c_str(), _O_RDWR | _O_BINARY);
+#else
+        held_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(fcntl(held_, F_OFD_SETLK, &lock), 0);
+#endif
+        EXPECT_GE(held_, 0);
+    }
+    ~HeldTemporary()
+    {
+#ifdef _WIN32
+        _close(held_);
+#else
+        close(held_);
+#endif
+    }
+
+private:
+    int held_ = -1;
+};
+
+// A temporary is removed only when no writer holds it and it is minutes older than the
+// temporary the write has just made; the process ids of earlier versions' names count for
+// nothing.
+TEST(FileSystem, TheFirstWriteIntoAFolderRemovesOnlyAbandonedTemporaries)
 {
     TempDir dir;
-    const std::string gone = ".~qv" + hex(kNeverAProcess) + "-3";
-    const std::string running = ".~qv" + hex(some_running_process()) + "-0";
-    for (const std::string& name : {gone, running, std::string("note.txt")}) {
+    const std::string abandoned = ".~qv0123456789abcdef-3";
+    const std::string of_an_earlier_version = ".~qv" + hex(some_running_process()) + "-0";
+    const std::string recent = ".~qvfedcba9876543210-0";
+    const std::string held = ".~qv00000000000000aa-1";
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : {abandoned, of_an_earlier_version, recent, held, std::string("note.txt")}) {
         testing::write_binary_file(dir.path() / name, "left over");
+        if (name != recent) {
+            std::filesystem::last_write_time(dir.path() / name, long_ago);
+        }
     }
+    const HeldTemporary writing(dir.path() / held);
+
     write_file_atomically(dir.file("a.docx"), "new");
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{running, "a.docx", "note.txt"}));
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{held, recent, "a.docx", "note.txt"}));
+}
+
+// Names carry 64 random bits of the process, not its id, which repeats between containers and
+// machines that write into one folder.
+TEST(FileSystem, TemporaryNamesCarryTheWritersRandomPart)
+{
+    TempDir dir;
+    std::vector<std::string> names;
+    for (const char* file : {"a.xlsx", "b.xlsx"}) {
+        write_path_atomically(dir.file(file), [&](const std::string& temporary) {
+            names.push_back(temporary.substr(temporary.find_last_of("/\\") + 1));
+            testing::write_binary_file(testing::utf8_path(temporary), "x");
+        });
+    }
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(is_temporary_name(name)) << name;
+        EXPECT_EQ(name.size(), std::string(".~qv0123456789abcdef-0").size()) << name;
+    }
+    EXPECT_EQ(names[0].substr(0, 20), names[1].substr(0, 20));
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
 }
 
 TEST(FileSystem, FailuresNameTheFileAndTheSystemsReason)

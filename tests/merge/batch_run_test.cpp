@@ -127,7 +127,7 @@ TEST_F(BatchRun, TraceLinesTakenAtOnceAreTheLinesWithTheirLineFeeds)
         {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
     std::string line_by_line;
     const LineSink to_text = [&](const std::string& line) { line_by_line += line + "\n"; };
-    run_batch(template_path(), table_path(), BatchSinks{to_text, to_text, {}, [](const std::string&) {}, {}});
+    run_batch(template_path(), table_path(), BatchSinks{to_text, to_text, {}, [](const std::string&) {}, {}, {}});
 
     std::string at_once;
     std::vector<std::string> blocks;
@@ -137,7 +137,7 @@ TEST_F(BatchRun, TraceLinesTakenAtOnceAreTheLinesWithTheirLineFeeds)
                              blocks.emplace_back(lines);
                              at_once += lines;
                          },
-                         [](const std::string&) {}, {}});
+                         [](const std::string&) {}, {}, {}});
 
     EXPECT_EQ(at_once, line_by_line);
     EXPECT_EQ(blocks, (std::vector<std::string>{

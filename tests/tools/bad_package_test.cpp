@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return testing::make_raw_zip(entries);
                  },
                  good_table, kTemplate,
-                 "part word/document.xml: not well-formed XML (more than 4,000,000 tags, attributes and texts, the "
+                 "part word/document.xml: too large to fill: more than 4,000,000 tags, attributes and texts (the "
                  "most a part read whole may hold, at offset 24000465)"},
         BadInput{"table_shared_strings_unpacking_to_1_gib",
                  good_template,

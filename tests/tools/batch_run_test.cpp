@@ -276,6 +276,10 @@ TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
              {"outputs over the size limit", scratch.file("run.log"), "trap '' XFSZ; ulimit -f 2;",
               work.file("合同 模板-李四.docx") + ": cannot be written (File too large)",
               {"合同 模板.docx", "名单.xlsx"}},
+             // SIGXFSZ at its default would end the driver without a word.
+             {"outputs over the size limit, the signal at its default", scratch.file("run.log"), "ulimit -f 2;",
+              work.file("合同 模板-李四.docx") + ": cannot be written (File too large)",
+              {"合同 模板.docx", "名单.xlsx"}},
          }) {
         const ProcessOutcome outcome = run({"--log", each.log, work.file("合同 模板.docx"),
                                      work.file("名单.xlsx")}, {{}, each.shell_prefix});

@@ -1,0 +1,138 @@
+#include "tools/clean_stop.h"
+
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
+#include "formats/file_system.h"
+#include "formats/thread_start.h"
+
+namespace quorvane::tools {
+namespace {
+
+constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+
+// Shared with the watcher, which outlives every object of the run.
+std::atomic<std::size_t> record_count{kUnknown};
+std::atomic<bool> erases_line{false};
+
+// Lets the save in hand finish and starts no other, then tells what was written.
+void settle_and_tell(std::string_view signal_name)
+{
+    block_saves_for_exit();
+    const std::size_t count = record_count;
+    std::string line = stopped_line(signal_name, completed_atomic_writes(),
+                                    count == kUnknown ? std::nullopt : std::optional<std::size_t>(count));
+    if (erases_line) {
+        // Back to the start of the line the progress bar is on, and clear it.
+        line.insert(0, "\r\x1b[K");
+    }
+    line.push_back('\n');
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+#ifdef _WIN32
+
+BOOL WINAPI on_console_event(DWORD event)
+{
+    const char* name = nullptr;
+    switch (event) {
+    case CTRL_C_EVENT:
+        name = "Ctrl-C";
+        break;
+    case CTRL_BREAK_EVENT:
+        name = "Ctrl-Break";
+        break;
+    case CTRL_CLOSE_EVENT:
+        name = "the console being closed";
+        break;
+    default:
+        return FALSE;
+    }
+    settle_and_tell(name);
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+#else
+
+sigset_t stop_signals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    return signals;
+}
+
+const char* signal_name(int signal_number)
+{
+    switch (signal_number) {
+    case SIGINT:
+        return "Ctrl-C (SIGINT)";
+    case SIGHUP:
+        return "SIGHUP (the terminal was closed)";
+    default:
+        return "SIGTERM";
+    }
+}
+
+[[noreturn]] void watch(sigset_t signals)
+{
+    int signal_number = 0;
+    while (sigwait(&signals, &signal_number) != 0) {
+    }
+    settle_and_tell(signal_name(signal_number));
+    // Ends the process by the same signal, at its default, taken by this thread alone.
+    std::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    std::raise(signal_number);
+    std::_Exit(128 + signal_number);
+}
+
+#endif
+
+}  // namespace
+
+std::string stopped_line(std::string_view signal_name, std::size_t written, std::optional<std::size_t> count)
+{
+    std::string line = "quorvane-batch: stopped by " + std::string(signal_name);
+    if (!count) {
+        return line + " before the table was read: no document written";
+    }
+    return line + ": " + std::to_string(written) + " of " + std::to_string(*count) +
+           " documents written, none half-written";
+}
+
+CleanStop::CleanStop(bool erase_line)
+{
+    erases_line = erase_line;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+#else
+    const sigset_t signals = stop_signals();
+    // Blocked before any thread starts, so that every later thread has them blocked too and
+    // only the watcher takes them.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    starting_thread("the thread that watches for Ctrl-C", [&] { std::thread(watch, signals).detach(); });
+#endif
+}
+
+void CleanStop::set_record_count(std::size_t count)
+{
+    record_count = count;
+}
+
+}  // namespace quorvane::tools

@@ -1,0 +1,38 @@
+// How quorvane-batch stops when it is asked to: SIGINT (Ctrl-C), SIGTERM and SIGHUP (the
+// terminal closed); on Windows Ctrl-C, Ctrl-Break and the console being closed. The process
+// does not end where it stands, which would leave the temporary of the save in hand in the
+// user's folder: the save finishes, no further one starts, one line on standard error says how
+// many documents were written of how many and that none is half-written, and then the process
+// ends by the same signal (on Windows with STATUS_CONTROL_C_EXIT), so that a shell sees 128 +
+// its number and a script's loop stops as it expects.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::tools {
+
+// The line a stop prints: the signal's name, the documents written, and the run's count of
+// records when the table has been read. Pure.
+std::string stopped_line(std::string_view signal_name, std::size_t written, std::optional<std::size_t> count);
+
+// Watches for the stop signals from its construction for the rest of the process. Made once,
+// on the main thread before any other thread starts: on POSIX the signals are then blocked in
+// every thread and taken by a watching thread of its own. Throws ResourceError when that
+// thread cannot be started.
+class CleanStop {
+public:
+    // `erase_line` when standard error is a terminal that may show the progress bar: the
+    // line then replaces it.
+    explicit CleanStop(bool erase_line);
+    CleanStop(const CleanStop&) = delete;
+    CleanStop& operator=(const CleanStop&) = delete;
+
+    // The run's count of records, once the table has been read. Any thread.
+    void set_record_count(std::size_t count);
+};
+
+}  // namespace quorvane::tools

@@ -43,9 +43,17 @@ void Utf8Stream::feed(std::string_view chunk)
         if (pending_.size() < 2) {
             return;
         }
+        // A part without a mark opens with "<" as XML requires: a NUL beside it, which UTF-8
+        // text never holds, shows UTF-16 and its byte order.
         if (pending_.starts_with("\xFF\xFE")) {
             form_ = Form::Utf16Le;
+            pending_.erase(0, 2);
         } else if (pending_.starts_with("\xFE\xFF")) {
+            form_ = Form::Utf16Be;
+            pending_.erase(0, 2);
+        } else if (pending_.starts_with(std::string_view("<\0", 2))) {
+            form_ = Form::Utf16Le;
+        } else if (pending_.starts_with(std::string_view("\0<", 2))) {
             form_ = Form::Utf16Be;
         } else {
             form_ = Form::Utf8;
@@ -53,7 +61,6 @@ void Utf8Stream::feed(std::string_view chunk)
             pending_.clear();
             return;
         }
-        pending_.erase(0, 2);
     }
     std::string text;
     text.reserve(pending_.size() * 3 / 2);

@@ -75,8 +75,9 @@ std::string code_point_name(char32_t c);
 // Appends the UTF-8 form of `c`, which must be a Unicode scalar value.
 void append_utf8(std::string& text, char32_t c);
 
-// Passes a part on as UTF-8 while it streams in: a part that starts with a UTF-16 byte-order
-// mark is decoded, the mark dropped; any other part goes on unchanged. Units that are no
+// Passes a part on as UTF-8 while it streams in: a part in UTF-16, told by its byte-order
+// mark or by a NUL beside its first "<", is decoded, the mark dropped; any other part goes on
+// unchanged. Units that are no
 // UTF-16 become U+FFFD: the part's own check refuses them before they matter.
 class Utf8Stream {
 public:

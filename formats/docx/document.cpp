@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "formats/docx/package_writer.h"
 #include "formats/docx/parts.h"
 #include "formats/docx/text_map.h"
 #include "formats/docx/tree.h"
@@ -103,7 +104,12 @@ void Run::set_text(std::string_view text)
 
 std::size_t Run::replace_all(std::string_view key, std::string_view value)
 {
-    return docx::replace_occurrences(docx::map_run(pugi::xml_node(node_)), key, value);
+    const pugi::xml_node run(node_);
+    const std::size_t count = docx::replace_occurrences(docx::map_run(run), key, value);
+    if (count != 0 && key != value) {
+        docx::unbind_controls_around(run);
+    }
+    return count;
 }
 
 std::vector<Run> Paragraph::runs() const
@@ -149,7 +155,27 @@ void Cell::set_text(std::string_view text)
 
 std::size_t Cell::replace_all(std::string_view key, std::string_view value)
 {
-    return docx::replace_occurrences(docx::map_cell(pugi::xml_node(node_)), key, value);
+    const pugi::xml_node cell(node_);
+    // A bound control inside the cell loses its binding only when its own content changes.
+    std::vector<pugi::xml_node> bound;
+    docx::collect_bound_controls(cell, bound);
+    std::vector<std::string> printed(bound.size());
+    for (std::size_t index = 0; index < bound.size(); ++index) {
+        docx::append_node_text(bound[index], printed[index]);
+    }
+    const std::size_t count = docx::replace_occurrences(docx::map_cell(cell), key, value);
+    if (count == 0 || key == value) {
+        return count;
+    }
+    for (std::size_t index = 0; index < bound.size(); ++index) {
+        std::string now;
+        docx::append_node_text(bound[index], now);
+        if (now != printed[index]) {
+            docx::unbind_control(bound[index]);
+        }
+    }
+    docx::unbind_controls_around(cell);
+    return count;
 }
 
 std::vector<Cell> Row::cells() const

@@ -42,7 +42,9 @@ public:
     // w:tab and w:br; spaces at either end survive.
     void set_text(std::string_view text);
     // Replaces every occurrence of `key`, scanning from the left without searching inserted
-    // text again. Same result as set_text(text() with the occurrences replaced).
+    // text again. Same result as set_text(text() with the occurrences replaced). When that
+    // changes the text, the content controls around the run lose their binding to custom XML
+    // (w:dataBinding), which would show the bound value instead.
     // Returns the number of occurrences replaced.
     std::size_t replace_all(std::string_view key, std::string_view value);
 
@@ -87,7 +89,9 @@ public:
     // first character. An occurrence may span runs, and paragraphs when the key holds "\n".
     // Runs an occurrence empties stay, empty. Two paragraphs whose break is replaced become one
     // with the first one's properties, standing where the second stood. A "\n" in the value is
-    // a line break (w:br) inside the run.
+    // a line break (w:br) inside the run. When that changes the text, the content controls
+    // around the cell, and those inside it whose content changed, lose their binding to custom
+    // XML (w:dataBinding), which would show the bound value instead.
     // Returns the number of occurrences replaced.
     std::size_t replace_all(std::string_view key, std::string_view value);
 

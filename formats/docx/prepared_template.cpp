@@ -27,6 +27,9 @@ constexpr std::string_view kMarkName = "quorvane-place";
 
 constexpr std::size_t kUnset = std::string::npos;
 
+// The local name of a content control's binding to custom XML.
+constexpr std::string_view kBindingName = "dataBinding";
+
 }  // namespace
 
 PreparedTemplate::PreparedTemplate(std::string bytes, const std::string& name)
@@ -56,6 +59,12 @@ void PreparedTemplate::locate_places()
     }
     text_ = main_part_text(parts);
     if (text_.find(mark_opening()) != std::string::npos) {
+        return;
+    }
+    // A change inside a content control bound to custom XML also removes the binding, outside
+    // the changed place (Run::replace_all): a copy is more than its places spliced in. Such
+    // templates are rare enough to be filled the plain way; any mention of a binding counts.
+    if (text_.find(kBindingName) != std::string::npos) {
         return;
     }
     if (!take_ranges_from(printed_with_marks(parts)) || !places_print_as_their_ranges() ||

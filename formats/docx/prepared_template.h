@@ -8,8 +8,9 @@
 // way, would have written.
 //
 // This is guarded: the printed text must read back to itself, and each place printed on its
-// own must equal its range of the text. A template that fails the guard, or whose main part is
-// not UTF-8, is not splicable, and its copies must be made by opening it afresh.
+// own must equal its range of the text. A template that fails the guard, whose main part is
+// not UTF-8, or that binds content controls to custom XML (a change inside one changes the
+// control's properties too), is not splicable, and its copies must be made by opening it afresh.
 //
 // One template and its copies belong to one thread at a time; a copy must not outlive its
 // template.

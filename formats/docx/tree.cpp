@@ -56,6 +56,23 @@ void collect_within(pugi::xml_node parent, std::string_view prefix, std::string_
         [&](pugi::xml_node node) { return is_one_of(node, prefix, kBlockWrappers); }, found);
 }
 
+// The w:dataBinding of content control `control`, or an empty node.
+pugi::xml_node binding_of(pugi::xml_node control)
+{
+    const auto prefix = prefix_of(control);
+    for (pugi::xml_node child = first_element(control); child; child = next_element(child)) {
+        if (is_element(child, prefix, "sdtPr")) {
+            for (pugi::xml_node property = first_element(child); property; property = next_element(property)) {
+                if (is_element(property, prefix, "dataBinding")) {
+                    return property;
+                }
+            }
+            break;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string_view prefix_of(pugi::xml_node element)
@@ -161,6 +178,40 @@ void collect_rows(pugi::xml_node table, std::vector<pugi::xml_node>& rows)
 void collect_cells(pugi::xml_node row, std::vector<pugi::xml_node>& cells)
 {
     collect_within(row, prefix_of(row), "tc", cells);
+}
+
+void collect_bound_controls(pugi::xml_node element, std::vector<pugi::xml_node>& controls)
+{
+    const auto prefix = prefix_of(element);
+    // Every element is looked into, bound controls too: controls nest, and each is judged on
+    // its own.
+    std::vector<pugi::xml_node> none;
+    collect_through(
+        element,
+        [&](pugi::xml_node node) {
+            if (is_element(node, prefix, "sdt") && binding_of(node)) {
+                controls.push_back(node);
+            }
+            return false;
+        },
+        [](pugi::xml_node) { return true; }, none);
+}
+
+void unbind_control(pugi::xml_node control)
+{
+    if (const pugi::xml_node binding = binding_of(control)) {
+        remove_element(binding);
+    }
+}
+
+void unbind_controls_around(pugi::xml_node node)
+{
+    const auto prefix = prefix_of(node);
+    for (pugi::xml_node around = node.parent(); around; around = around.parent()) {
+        if (is_element(around, prefix, "sdt")) {
+            unbind_control(around);
+        }
+    }
 }
 
 }  // namespace quorvane::docx

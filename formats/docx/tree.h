@@ -33,6 +33,19 @@ pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::
 // Removes `element` and everything inside it, at any depth.
 void remove_element(pugi::xml_node element);
 
+// A content control (w:sdt) whose w:sdtPr holds a w:dataBinding shows the value of the custom
+// XML part it is bound to, not the text it holds: once that text is changed, the control must
+// lose its binding for the new text to show.
+
+// The bound content controls inside `element`, at any depth, in document order.
+void collect_bound_controls(pugi::xml_node element, std::vector<pugi::xml_node>& controls);
+
+// Removes the w:dataBinding of content control `control`, when it has one.
+void unbind_control(pugi::xml_node control);
+
+// Removes the w:dataBinding of every content control that holds `node`.
+void unbind_controls_around(pugi::xml_node node);
+
 // The w:r elements a reader sees as the paragraph's text, in document order: direct runs and
 // runs inside inline wrappers (hyperlinks, insertions, moves in, smart tags, custom XML,
 // simple fields, content controls, bidirectional spans). Deleted and moved-away runs are not

@@ -1127,12 +1127,28 @@ void XmlChecker::end_pi()
         fail("an XML declaration that is not well-formed");
     }
     const std::string encoding = lowered(declaration->encoding);
-    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf-16") {
+    if (encoding.empty()) {
+        return;
+    }
+    // "UTF-16" leaves the byte order to the part's first bytes; some writers name it as well,
+    // and then it must be the order those bytes show.
+    bool agrees = false;
+    if (encoding == "utf-8") {
+        agrees = encoding_ == Encoding::Utf8;
+    } else if (encoding == "utf-16") {
+        agrees = encoding_ != Encoding::Utf8;
+    } else if (encoding == "utf-16le") {
+        agrees = encoding_ == Encoding::Utf16Le;
+    } else if (encoding == "utf-16be") {
+        agrees = encoding_ == Encoding::Utf16Be;
+    } else {
         fail("the encoding \"" + declaration->encoding + "\"; parts are UTF-8 or UTF-16,");
     }
-    if (!encoding.empty() && (encoding == "utf-8") != (encoding_ == Encoding::Utf8)) {
-        fail("the encoding \"" + declaration->encoding + "\" declared for a part in " +
-             (encoding_ == Encoding::Utf8 ? "UTF-8" : "UTF-16") + ",");
+    if (!agrees) {
+        const char* form = encoding_ == Encoding::Utf8      ? "UTF-8"
+                           : encoding_ == Encoding::Utf16Le ? "UTF-16LE"
+                                                            : "UTF-16BE";
+        fail("the encoding \"" + declaration->encoding + "\" declared for a part in " + form + ",");
     }
 }
 

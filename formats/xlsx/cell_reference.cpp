@@ -24,9 +24,14 @@ std::optional<CellPosition> parse_cell_reference(std::string_view reference)
 {
     std::size_t letters = 0;
     std::uint32_t column = 0;
-    while (letters < reference.size() && letters < 3 && reference[letters] >= 'A' &&
-           reference[letters] <= 'Z') {
-        column = column * 26 + static_cast<std::uint32_t>(reference[letters] - 'A' + 1);
+    // Office suites read "a1" as "A1", and some writers put column letters in lower case.
+    while (letters < reference.size() && letters < 3) {
+        const char letter = reference[letters];
+        const char first = letter >= 'a' && letter <= 'z' ? 'a' : 'A';
+        if (letter < first || letter > first + 25) {
+            break;
+        }
+        column = column * 26 + static_cast<std::uint32_t>(letter - first + 1);
         ++letters;
     }
     if (letters == 0 || column > kXlsxMaxColumns) {

@@ -20,7 +20,7 @@ struct CellPosition {
     friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-// The position named by `reference` (column letters in upper case, then the row number), or
+// The position named by `reference` (column letters in either case, then the row number), or
 // nothing when it is no reference or lies beyond the format's limits.
 std::optional<CellPosition> parse_cell_reference(std::string_view reference);
 

@@ -57,7 +57,8 @@ void decode_string_escapes(std::string_view text, std::string& out)
                 at += kEscapeLength;
             }
         }
-        append_utf8(out, c);
+        // Office suites show a surrogate without its partner as the replacement character.
+        append_utf8(out, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
     }
 }
 

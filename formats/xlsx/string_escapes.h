@@ -11,7 +11,7 @@ namespace quorvane::xlsx {
 
 // Appends to `out` `text` with every escape replaced by what it stands for, from the left, each
 // escape read once. A surrogate pair given as two escapes becomes its one character; a lone
-// surrogate is kept as its three bytes, which are no UTF-8, for the value checks to refuse.
+// surrogate becomes U+FFFD.
 void decode_string_escapes(std::string_view text, std::string& out);
 
 }  // namespace quorvane::xlsx

@@ -118,10 +118,21 @@ const std::string& XlsxWorkbook::sheet_part(std::string_view name) const
     throw SheetNotFoundError(package_.name() + ": no sheet named \"" + std::string(name) + "\"");
 }
 
+bool XlsxWorkbook::shared_strings_missing() const
+{
+    return !shared_strings_part_.empty() && package_.find(shared_strings_part_) == nullptr;
+}
+
 SharedStrings XlsxWorkbook::shared_strings() const
 {
-    return shared_strings_part_.empty() ? SharedStrings{}
-                                        : read_shared_strings(package_, shared_strings_part_);
+    return shared_strings_part_.empty() || shared_strings_missing()
+               ? SharedStrings{}
+               : read_shared_strings(package_, shared_strings_part_);
+}
+
+std::string_view XlsxWorkbook::missing_strings_part() const
+{
+    return shared_strings_missing() ? std::string_view(shared_strings_part_) : std::string_view();
 }
 
 XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
@@ -129,7 +140,8 @@ XlsxSheet XlsxWorkbook::sheet(std::string_view name) const
     const std::string& part = sheet_part(name);
     auto strings = std::make_shared<const SharedStrings>(shared_strings());
     XlsxSheetBuilder builder(strings);
-    read_worksheet(package_, part, *strings, [&](const SheetCell& cell) { builder.add(cell); });
+    read_worksheet(package_, part, {*strings, missing_strings_part()},
+                   [&](const SheetCell& cell) { builder.add(cell); });
     return std::move(builder).finish();
 }
 
@@ -140,7 +152,7 @@ void XlsxWorkbook::read_cells(std::string_view name,
     const std::string& part = sheet_part(name);
     const SharedStrings strings = shared_strings();
     take_strings(strings);
-    read_worksheet(package_, part, strings, take_cell);
+    read_worksheet(package_, part, {strings, missing_strings_part()}, take_cell);
 }
 
 }  // namespace quorvane

@@ -41,7 +41,13 @@ public:
 private:
     // The worksheet part of sheet `name`.
     const std::string& sheet_part(std::string_view name) const;
+    // A shared string table that the relationships name but the package lacks is an error
+    // only for a cell that indexes it, as office suites read such workbooks: until then it
+    // reads as empty.
+    bool shared_strings_missing() const;
     SharedStrings shared_strings() const;
+    // The part of a missing shared string table; empty when the table is there or none is named.
+    std::string_view missing_strings_part() const;
 
     struct SheetEntry {
         std::string name;

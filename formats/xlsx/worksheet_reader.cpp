@@ -31,9 +31,10 @@ std::string_view trimmed(std::string_view text)
 
 class WorksheetReader {
 public:
-    WorksheetReader(const Package& package, std::string_view part,
-                    const SharedStrings& shared_strings, const SheetCellSink& take)
-        : package_(package), part_(part), shared_strings_(shared_strings), take_(take)
+    WorksheetReader(const Package& package, std::string_view part, SheetStrings shared_strings,
+                    const SheetCellSink& take)
+        : package_(package), part_(part), shared_strings_(shared_strings.strings),
+          missing_strings_part_(shared_strings.missing_part), take_(take)
     {
     }
 
@@ -139,9 +140,13 @@ private:
         take_value(position, type, in_pieces ? std::string_view(value_text_) : value_node.value());
     }
 
-    // The cell's stored value, as its type says to read it.
+    // The cell's stored value, as its type says to read it. A value written empty is none,
+    // whatever the type: writers that store formulas without calculating them leave <v/>.
     void take_value(CellPosition position, std::string_view type, std::string_view value)
     {
+        if (value.empty()) {
+            return;
+        }
         if (type == "n") {
             take_({position, {CellKind::Number, {}, number_of(position, value)}});
         } else if (type == "s") {
@@ -184,6 +189,9 @@ private:
 
     std::uint32_t shared_index_of(CellPosition position, std::string_view value) const
     {
+        if (!missing_strings_part_.empty()) {
+            package_.fail(missing_strings_part_, "the part is missing");
+        }
         const std::string_view digits = trimmed(value);
         std::uint32_t index = 0;
         const auto [end, error] =
@@ -216,6 +224,7 @@ private:
     const Package& package_;
     std::string_view part_;
     const SharedStrings& shared_strings_;
+    std::string_view missing_strings_part_;
     const SheetCellSink& take_;
     // The text of the inline string being read, its buffer reused from cell to cell.
     std::string inline_text_;
@@ -228,8 +237,8 @@ private:
 
 }  // namespace
 
-void read_worksheet(const Package& package, std::string_view part,
-                    const SharedStrings& shared_strings, const SheetCellSink& take)
+void read_worksheet(const Package& package, std::string_view part, SheetStrings shared_strings,
+                    const SheetCellSink& take)
 {
     WorksheetReader reader(package, part, shared_strings, take);
     std::vector<PlainItem> items;

@@ -15,12 +15,20 @@ namespace quorvane::xlsx {
 
 using SheetCellSink = std::function<void(const SheetCell& cell)>;
 
+// The shared strings that text cells may index.
+struct SheetStrings {
+    const SharedStrings& strings;
+    // The table's part when the workbook names one that its package lacks, else empty: a cell
+    // that indexes the strings then fails, naming that part as missing.
+    std::string_view missing_part;
+};
+
 // Hands `take` every cell of worksheet part `part` that holds a value (XlsxSheet's rule), in
 // the order the part stores them: unsorted, and a cell may come more than once. A row without
 // a number follows the row before it; a cell without a reference follows the cell before it in
-// its row. Text cells may index `shared_strings`. Throws DamagedPackageError when the part is
-// missing, not well-formed, or holds a value that is not what its cell type promises.
-void read_worksheet(const Package& package, std::string_view part,
-                    const SharedStrings& shared_strings, const SheetCellSink& take);
+// its row. Throws DamagedPackageError when the part is missing, not well-formed, or holds a
+// value that is not what its cell type promises.
+void read_worksheet(const Package& package, std::string_view part, SheetStrings shared_strings,
+                    const SheetCellSink& take);
 
 }  // namespace quorvane::xlsx

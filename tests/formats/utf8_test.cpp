@@ -24,6 +24,8 @@ TEST(Utf8Stream, DecodesUtf16InAnyPiecesAndPassesOtherTextOn)
     for (const std::size_t piece : {1u, 2u, 3u, 7u, 1000u}) {
         EXPECT_EQ(streamed(testing::utf16_with_bom(text, true), piece), text) << piece;
         EXPECT_EQ(streamed(testing::utf16_with_bom(text, false), piece), text) << piece;
+        EXPECT_EQ(streamed(testing::utf16_with_bom(text, true).substr(2), piece), text) << piece;
+        EXPECT_EQ(streamed(testing::utf16_with_bom(text, false).substr(2), piece), text) << piece;
         EXPECT_EQ(streamed(text, piece), text) << piece;
         EXPECT_EQ(streamed("\xEF\xBB\xBF" + text, piece), "\xEF\xBB\xBF" + text) << piece;
     }

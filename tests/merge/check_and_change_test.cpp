@@ -245,5 +245,40 @@ TEST(CheckAndChange, HyperlinkRunsAreRunsOfTheirParagraph)
     EXPECT_EQ(applied.trace, std::vector<std::string>{"//****//正在第2行替换:oo链接oo----->官网"});
 }
 
+// A content control bound to custom XML shows the bound value rather than the text it holds:
+// one whose text a replacement changes loses its binding, and every other control stays as
+// it was.
+TEST(CheckAndChange, ChangedTextInABoundContentControlUnbindsIt)
+{
+    using testing::bound_control_xml;
+    const std::string body =
+        paragraph_xml(bound_control_xml("changed", run_xml("甲方：oo名称oo"))) +
+        paragraph_xml(bound_control_xml("untouched", run_xml("不变"))) +
+        paragraph_xml(bound_control_xml("same_value", run_xml("oo金额oo"))) +
+        table_xml({{paragraph_xml(bound_control_xml("changed_in_a_cell", run_xml("oo名称oo")) +
+                                  bound_control_xml("untouched_in_a_cell", run_xml("乙"))),
+                    bound_control_xml("around_paragraphs", paragraph_xml(run_xml("段oo名称oo")))}}) +
+        "<w:tbl><w:tblPr/><w:tblGrid/><w:tr>" +
+        bound_control_xml("around_a_cell", "<w:tc>" + paragraph_xml(run_xml("格oo名称oo")) + "</w:tc>") +
+        "</w:tr></w:tbl>";
+    const Applied applied =
+        apply_record_to(body, ReplaceDict::from_pairs({{"oo名称oo", "李四"}, {"oo金额oo", "oo金额oo"}}));
+    EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"甲方：李四"}, {"不变"}, {"oo金额oo"}}));
+    EXPECT_EQ(applied.cell_texts, (std::vector<std::string>{"李四乙", "段李四", "格李四"}));
+    const auto properties = [](const std::string& field) {
+        const std::string control = bound_control_xml(field, "");
+        return control.substr(0, control.find("<w:sdtContent>"));
+    };
+    for (const char* bound : {"untouched", "same_value", "untouched_in_a_cell"}) {
+        EXPECT_NE(applied.body_xml.find(properties(bound)), std::string::npos) << bound;
+    }
+    for (const std::string unbound : {"changed", "changed_in_a_cell", "around_paragraphs", "around_a_cell"}) {
+        EXPECT_EQ(applied.body_xml.find("/root[1]/" + unbound + "[1]"), std::string::npos) << unbound;
+        EXPECT_NE(applied.body_xml.find("<w:sdt><w:sdtPr><w:alias w:val=\"" + unbound + "\"/><w:text/></w:sdtPr>"),
+                  std::string::npos)
+            << unbound;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

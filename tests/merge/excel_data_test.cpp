@@ -326,7 +326,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCell{"nul", "k", "甲_x0000_乙", "cell B2 holds U+0000, a character no document may hold"},
         RefusedCell{"fffe", "k", "_xFFFE_", "cell B2 holds U+FFFE, a character no document may hold"},
         RefusedCell{"ffff", "k", "_xFFFF_", "cell B2 holds U+FFFF, a character no document may hold"},
-        RefusedCell{"lone_surrogate", "k", "_xDC00_", "cell B2 holds bytes that are not UTF-8 text"},
         RefusedCell{"in_a_key", "k_x0002_", "v", "cell B1 holds U+0002, a character no document may hold"},
         RefusedCell{"longer_than_a_cell", "k", std::string(40000, 'x'),
                     "cell B2 holds 40000 characters, more than the 32767 a cell can hold"}),
@@ -335,8 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExcelDataTest, EscapedTextsReadAsTheSpreadsheetShowsThem)
 {
     EXPECT_EQ(read_raw("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>k_x005F_x0041_</t></is></c></row>"
-                       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>line_x000D_\nnext</t></is></c></row>"),
-              (std::vector<Pairs>{{{"k_x0041_", "line\r\nnext"}}}));
+                       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>line_x000D_\nnext</t></is></c></row>"
+                       "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>a_xD801_b_xDC00_</t></is></c></row>"),
+              (std::vector<Pairs>{{{"k_x0041_", "line\r\nnext"}}, {{"k_x0041_", "a\uFFFDb\uFFFD"}}}));
 }
 
 // Thousands of rows, so that the sheet and the shared strings cross many parse batches: unique

@@ -100,6 +100,8 @@ std::string pretty_document_xml()
 struct Case {
     const char* name;
     std::string package;
+    // Whether the batch run's way splices copies of it, or fills them the plain way.
+    bool splices = true;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -163,6 +165,15 @@ std::vector<Case> cases()
                             paragraph_xml("<w:sdt><w:sdtPr/><w:sdtContent>" + run_xml("控件oo名称oo") +
                                           "</w:sdtContent></w:sdt>") +
                             table_xml({{"<w:p/>"}}) + "<w:sectPr/>")},
+        {"BoundContentControls",
+         testing::make_zip(testing::with_custom_xml(
+             testing::docx_parts(
+                 paragraph_xml(testing::bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
+                 paragraph_xml(testing::bound_control_xml("other", run_xml("无"))) +
+                 table_xml({{paragraph_xml(testing::bound_control_xml("amount", run_xml("oo金额oo"))),
+                             testing::bound_control_xml("block", paragraph_xml(run_xml("A")))}})),
+             {{"name", "旧名称"}, {"other", "无"}, {"amount", "1"}, {"block", "A"}})),
+         false},
     };
     auto pretty = testing::docx_parts("");
     for (auto& [name, content] : pretty) {
@@ -183,7 +194,7 @@ TEST_P(Splicing, GivesTheDocumentAndTraceOfOpeningTheTemplateAfresh)
     testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), GetParam().package);
     TemplateCache cache;
     cache.read(path);
-    ASSERT_TRUE(cache.splices());
+    ASSERT_EQ(cache.splices(), GetParam().splices);
     TemplateCache plain(FillWay::Plain);
     plain.read(path);
     EXPECT_FALSE(plain.splices());

@@ -34,7 +34,58 @@ constexpr std::string_view styles_xml =
     R"(<w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table Grid"/></w:style>)"
     R"(</w:styles>)";
 
+// The custom XML part's store item id, which bound controls name.
+constexpr std::string_view kStoreItemId = "{6C4B7E1A-2F3D-4C5B-9A8E-1D2C3B4A5F60}";
+
+// Appends `addition` before the closing tag `end` of `xml`.
+void insert_before_end(std::string& xml, std::string_view end, std::string_view addition)
+{
+    xml.insert(xml.rfind(end), addition);
+}
+
+std::string& part_in(PackageParts& parts, std::string_view name)
+{
+    for (auto& [part, content] : parts) {
+        if (part == name) {
+            return content;
+        }
+    }
+    parts.emplace_back(name, "");
+    return parts.back().second;
+}
+
 }  // namespace
+
+std::string bound_control_xml(std::string_view field, std::string_view content_xml)
+{
+    return R"(<w:sdt><w:sdtPr><w:alias w:val=")" + std::string(field) + R"("/><w:dataBinding w:xpath="/root[1]/)" +
+           std::string(field) + R"([1]" w:storeItemID=")" + std::string(kStoreItemId) +
+           R"("/><w:text/></w:sdtPr><w:sdtContent>)" + std::string(content_xml) + "</w:sdtContent></w:sdt>";
+}
+
+PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    constexpr std::string_view declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="no"?>)";
+    std::string item = std::string(declaration) + "<root>";
+    for (const auto& [name, text] : fields) {
+        item += "<" + name + ">" + escape_xml(text) + "</" + name + ">";
+    }
+    item += "</root>";
+    part_in(parts, "customXml/item1.xml") = item;
+    part_in(parts, "customXml/itemProps1.xml") =
+        std::string(declaration) + R"(<ds:datastoreItem ds:itemID=")" + std::string(kStoreItemId) +
+        R"(" xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/customXml"><ds:schemaRefs/></ds:datastoreItem>)";
+    part_in(parts, "customXml/_rels/item1.xml.rels") =
+        std::string(declaration) +
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXmlProps" Target="itemProps1.xml"/>)"
+        R"(</Relationships>)";
+    insert_before_end(part_in(parts, "word/_rels/document.xml.rels"), "</Relationships>",
+                      R"(<Relationship Id="rId90" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="../customXml/item1.xml"/>)");
+    insert_before_end(part_in(parts, "[Content_Types].xml"), "</Types>",
+                      R"(<Override PartName="/customXml/itemProps1.xml" ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>)");
+    return parts;
+}
 
 std::string escape_xml(std::string_view text)
 {

@@ -35,6 +35,15 @@ std::string paragraph_xml(std::string_view inner_xml);
 // <w:tbl> of rows, each a list of cells, each the inner XML of its w:tc.
 std::string table_xml(const std::vector<std::vector<std::string>>& cells_inner_xml);
 
+// A content control (w:sdt) around `content_xml`, bound to the element `field` under <root> of
+// the custom XML part that with_custom_xml adds.
+std::string bound_control_xml(std::string_view field, std::string_view content_xml);
+
+// `parts` with the custom XML part customXml/item1.xml, holding <root> with one element per
+// (name, text) of `fields`, its properties part, and the relationships and content types that
+// tie them to the document, as Word stores a template with data-bound content controls.
+PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std::string, std::string>>& fields);
+
 // `text` with &, < and > written as entities.
 std::string escape_xml(std::string_view text);
 

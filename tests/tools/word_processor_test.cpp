@@ -9,6 +9,7 @@
 #include <map>
 
 #include "merge/batch_run.h"
+#include "support/batch_run_process.h"
 #include "samples/sample_files.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
@@ -101,12 +102,22 @@ std::string pretty_printed(const std::string& body)
     return testing::make_zip(parts);
 }
 
+// Whether LibreOffice and pdftotext are there to lay documents out; a test failure when they
+// are missing where they are required.
+bool word_processor_present()
+{
+    if (on_path("soffice") && on_path("pdftotext")) {
+        return true;
+    }
+    if (word_processor_required()) {
+        ADD_FAILURE() << "LibreOffice (soffice) and pdftotext must be installed under CI";
+    }
+    return false;
+}
+
 TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
 {
-    if (!on_path("soffice") || !on_path("pdftotext")) {
-        if (word_processor_required()) {
-            FAIL() << "LibreOffice (soffice) and pdftotext must be installed under CI";
-        }
+    if (!word_processor_present()) {
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     }
     TempDir dir;
@@ -152,6 +163,33 @@ TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
             EXPECT_EQ(text.find("oo"), std::string::npos) << each.document << ": " << text;
         }
     }
+}
+
+// A word processor shows a content control bound to custom XML with the value the custom XML
+// holds. The template's does; a filled-in copy, made by the headless driver, shows the
+// record's value in the control whose text it changed, and the other control as before.
+TEST(WordProcessor, ShowsTheNewTextOfBoundContentControls)
+{
+    if (!word_processor_present()) {
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    }
+    using namespace testing;
+    TempDir dir;
+    TempDir scratch;
+    const PackageParts parts = with_custom_xml(
+        docx_parts(paragraph_xml(bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
+                   paragraph_xml(bound_control_xml("seal", run_xml("盖章：oo")))),
+        {{"name", "甲方：旧名称"}, {"seal", "盖章：公司"}});
+    write_binary_file(dir.path() / utf8_path("绑定.docx"), make_zip(parts));
+    write_table(dir.file("表.xlsx"), "替换信息", text_rows({{"oo名称oo"}, {"李四"}}));
+
+    const ProcessOutcome outcome =
+        run_process(BATCH_RUN_EXE, {"--quiet", dir.file("绑定.docx"), dir.file("表.xlsx")}, scratch);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+
+    const auto texts = laid_out_texts(dir, {"绑定.docx", "绑定-李四.docx"});
+    EXPECT_EQ(texts.at("绑定.docx"), "甲方：旧名称盖章：公司");
+    EXPECT_EQ(texts.at("绑定-李四.docx"), "甲方：李四盖章：公司");
 }
 
 }  // namespace

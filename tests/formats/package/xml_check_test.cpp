@@ -76,6 +76,26 @@ TEST(XmlCheck, WellFormedPartsPass)
     }
 }
 
+// A part in UTF-16 declaring `encoding`, with or without its byte-order mark.
+std::string utf16_part(std::string_view encoding, bool little_endian, bool marked)
+{
+    std::string xml = testing::utf16_with_bom(
+        "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?><a b='1'>中😀</a>", little_endian);
+    return marked ? xml : xml.substr(2);
+}
+
+TEST(XmlCheck, Utf16PartsMayNameTheirByteOrder)
+{
+    for (const bool marked : {true, false}) {
+        for (const char* encoding : {"UTF-16", "utf-16", "UTF-16LE", "Utf-16le"}) {
+            EXPECT_EQ(failure_of(utf16_part(encoding, true, marked)), "") << encoding << marked;
+        }
+        for (const char* encoding : {"UTF-16", "UTF-16BE", "utf-16BE"}) {
+            EXPECT_EQ(failure_of(utf16_part(encoding, false, marked)), "") << encoding << marked;
+        }
+    }
+}
+
 // The node limit stops the check at the same tag, attribute or text however the part comes:
 // fed bytewise, a text that starts beyond ASCII starts character by character.
 TEST(XmlCheck, NodeLimitFailsAtTheSameOffsetFedWholeOrBytewise)
@@ -245,6 +265,16 @@ INSTANTIATE_TEST_SUITE_P(
                "an XML declaration that is not well-formed at offset 20"},
         Breach{"utf16_declared_for_utf8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
                "the encoding \"UTF-16\" declared for a part in UTF-8, at offset 41"},
+        Breach{"utf16be_declared_for_utf16le", utf16_part("UTF-16BE", true, true),
+               "the encoding \"UTF-16BE\" declared for a part in UTF-16LE, at offset 82"},
+        Breach{"utf16le_declared_for_utf16be_without_a_mark", utf16_part("utf-16le", false, false),
+               "the encoding \"utf-16le\" declared for a part in UTF-16BE, at offset 80"},
+        Breach{"utf16le_declared_for_utf8", "<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><a/>",
+               "the encoding \"UTF-16LE\" declared for a part in UTF-8, at offset 40"},
+        Breach{"utf8_declared_for_utf16be", utf16_part("UTF-8", false, true),
+               "the encoding \"UTF-8\" declared for a part in UTF-16BE, at offset 76"},
+        Breach{"utf16_with_another_byte_order_name", utf16_part("UTF-16XE", true, true),
+               "the encoding \"UTF-16XE\"; parts are UTF-8 or UTF-16, at offset 82"},
         Breach{"less_than_in_attribute", "<a b=\"<\"/>", "\"<\" in an attribute value at offset 6"},
         Breach{"unquoted_attribute", "<a b=1/>", "an attribute value without quotes at offset 5"},
         Breach{"attributes_run_together", "<a b='1'c='2'/>", "attributes not separated by white space at offset 8"},

@@ -40,10 +40,18 @@ INSTANTIATE_TEST_SUITE_P(References, CellReferenceTest,
                                            ReferenceCase{"AAA1", 0, 702},
                                            ReferenceCase{"XFD1048576", 1048575, 16383}));
 
+TEST(CellReference, ReadsColumnLettersInEitherCase)
+{
+    EXPECT_EQ(parse_cell_reference("a1"), (CellPosition{0, 0}));
+    EXPECT_EQ(parse_cell_reference("aB12"), (CellPosition{11, 27}));
+    EXPECT_EQ(parse_cell_reference("Ab12"), (CellPosition{11, 27}));
+    EXPECT_EQ(parse_cell_reference("xfd1048576"), (CellPosition{1048575, 16383}));
+}
+
 TEST(CellReference, RefusesWhatIsNoReferenceOrBeyondTheLimits)
 {
-    for (const char* text : {"", "A", "1", "A0", "A01", "a1", "$A$1", "A1B", "XFE1", "AAAA1",
-                             "A1048577", "A 1", "A-1"}) {
+    for (const char* text : {"", "A", "1", "A0", "A01", "a", "$A$1", "A1B", "XFE1", "xfe1", "AAAA1",
+                             "aaaa1", "A1048577", "A 1", "A-1", "`1", "{1", "@1", "[1"}) {
         EXPECT_FALSE(parse_cell_reference(text).has_value()) << text;
     }
 }

@@ -262,6 +262,24 @@ TEST_F(XlsxWorkbookTest, RowsReadFromTheirTextAndAsTreesAgree)
     EXPECT_EQ(failures[0], failures[1]);
 }
 
+// Formulas stored without their results, of any type, and references in lower case, as some
+// writers store them, read the same from the text and as trees: the formulas as empty cells.
+TEST_F(XlsxWorkbookTest, UncalculatedFormulasAndLowerCaseReferencesReadTheSameBothWays)
+{
+    const auto rows_xml = [](bool commented) {
+        const std::string comment = commented ? "<!-- -->" : "";
+        return "<row r=\"1\">" + comment +
+               "<c r=\"a1\"><v>1</v></c><c r=\"b1\"><f>A1*2</f><v></v></c>"
+               "<c r=\"c1\" t=\"str\"><f>A1</f><v/></c><c r=\"d1\" t=\"b\"><f>A1=1</f><v/></c>"
+               "<c r=\"e1\" t=\"s\"><v></v></c><c r=\"f1\" t=\"e\"><f>1/0</f><v/></c>"
+               "<c r=\"g1\" t=\"d\"><v></v></c><c r=\"h1\"><v/></c></row>"
+               "<row r=\"2\">" + comment + "<c r=\"b2\" t=\"s\"><v>0</v></c><c r=\"C2\"><v>3</v></c></row>";
+    };
+    const Grid plain = read(rows_xml(false), "<si><t>甲</t></si>");
+    EXPECT_EQ(plain, (Grid{{"N:1.000000", "", ""}, {"", "T:甲", "N:3.000000"}}));
+    EXPECT_EQ(read(rows_xml(true), "<si><t>甲</t></si>"), plain);
+}
+
 // A sheet and a string table stored as UTF-16 read as their UTF-8 twins, across batches.
 TEST_F(XlsxWorkbookTest, ReadsUtf16PartsAsTheirUtf8Twins)
 {

@@ -22,6 +22,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <climits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -392,6 +393,32 @@ void make_folder(const std::string& path)
     if (error) {
         throw FileAccessError(path + ": the folder cannot be made (" + error.message() + ")");
     }
+}
+
+NameLimit name_limit_in([[maybe_unused]] const std::string& folder)
+{
+#ifdef _WIN32
+    return {255, "UTF-16 units"};
+#else
+    const long longest = pathconf(folder.empty() ? "." : native_path(folder).c_str(), _PC_NAME_MAX);
+    return {longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX}, "bytes"};
+#endif
+}
+
+std::size_t name_length(std::string_view file_name)
+{
+#ifdef _WIN32
+    // Every character beyond the Basic Multilingual Plane, four bytes in UTF-8, is two units.
+    std::size_t units = 0;
+    for (const char byte : file_name) {
+        const auto value = static_cast<unsigned char>(byte);
+        units += (value & 0xC0) != 0x80 ? 1 : 0;
+        units += value >= 0xF0 ? 1 : 0;
+    }
+    return units;
+#else
+    return file_name.size();
+#endif
 }
 
 void remove_file_if_empty(const std::string& path)

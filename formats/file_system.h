@@ -85,6 +85,20 @@ void write_path_atomically(const std::string& path,
 // ignored.
 void remove_file_if_empty(const std::string& path);
 
+// How long a file name may be in a folder, in the units its file system counts: bytes on
+// POSIX systems, UTF-16 units on Windows.
+struct NameLimit {
+    std::size_t longest;
+    std::string_view unit;
+};
+
+// The limit of the folder at `folder`: what its file system says (NAME_MAX where it says
+// nothing) on POSIX systems, 255 UTF-16 units on Windows.
+NameLimit name_limit_in(const std::string& folder);
+
+// The length of the UTF-8 `file_name` in the units of NameLimit.
+std::size_t name_length(std::string_view file_name);
+
 // Makes the folder at `path` and the folders above it where they are missing. Throws
 // FileAccessError naming the folder when one cannot be made or is a file.
 void make_folder(const std::string& path);

@@ -95,6 +95,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     });
     RereadFile word_file(word_path);
     const std::string folder = save_word_path(word_path);
+    const NameLimit name_limit = name_limit_in(folder);
     // A run without records writes nothing, and makes nothing durable.
     std::optional<FlushingBehind> flushing;
     if (!replace_dict_list.empty()) {
@@ -123,6 +124,13 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
             const std::string shown = visible_name(name_value);
             throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
                                    "\" cannot be part of a file name in the template's folder");
+        }
+        if (const std::size_t length = name_length(std::string_view(output_path).substr(folder.size()));
+            length > name_limit.longest) {
+            throw RefusedNameError(output_path + ": the name of row " + std::to_string(done + 1) + ", \"" +
+                                   name_value + "\", makes a file name of " + std::to_string(length) + " " +
+                                   std::string(name_limit.unit) + ", more than the " +
+                                   std::to_string(name_limit.longest) + " a name may have in this folder");
         }
         naming_file_when_memory_runs_out(output_path, "write",
                                          [&] { write_file_atomically(output_path, filled.package); });

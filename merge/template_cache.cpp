@@ -33,19 +33,26 @@ void TemplateCache::read(const std::string& path, std::string bytes)
         opened_ = DocxDocument::from_bytes(*bytes_, path_);
         return;
     }
-    if (prepared_ && path == path_ && bytes == *bytes_) {
+    if ((prepared_ || opened_afresh_) && path == path_ && bytes == *bytes_) {
         return;
     }
     prepared_.reset();
     spliced_.reset();
+    opened_afresh_ = false;
     path_ = path;
     bytes_ = std::make_shared<const std::string>(std::move(bytes));
     prepared_ = std::make_shared<const PreparedTemplate>(*bytes_, path_);
+    if (!prepared_->can_splice()) {
+        // Its tree is let go: every copy opens the template afresh, and a large template
+        // would otherwise be held twice.
+        prepared_.reset();
+        opened_afresh_ = true;
+    }
 }
 
 void TemplateCache::prepare_for(const ReplaceDict::Keys& keys)
 {
-    if (way_ == FillWay::Plain || !prepared_ || !prepared_->can_splice()) {
+    if (way_ == FillWay::Plain || !prepared_) {
         return;
     }
     if (!spliced_ || spliced_->keys() != keys) {
@@ -55,7 +62,7 @@ void TemplateCache::prepare_for(const ReplaceDict::Keys& keys)
 
 FilledDocument TemplateCache::fill(const ReplaceDict& record, const LineSink& trace)
 {
-    if (way_ == FillWay::Plain || !prepared_->can_splice()) {
+    if (way_ == FillWay::Plain || opened_afresh_) {
         DocxDocument document = opened_ ? std::move(*opened_) : DocxDocument::from_bytes(*bytes_, path_);
         opened_.reset();
         check_and_change(document, record, trace);

@@ -84,7 +84,10 @@ private:
     std::optional<DocxDocument> opened_;
     std::string path_;
     std::shared_ptr<const std::string> bytes_;
+    // Null when the template last read is not splicable.
     std::shared_ptr<const PreparedTemplate> prepared_;
+    // On the spliced way, for a template last read that is not splicable.
+    bool opened_afresh_ = false;
     // For the keys of the last record filled.
     std::shared_ptr<const SplicedTemplate> spliced_;
 };

@@ -54,7 +54,7 @@ PreparedTemplate::~PreparedTemplate() = default;
 void PreparedTemplate::locate_places()
 {
     DocxParts& parts = docx::TreeAccess::parts_of(document_);
-    if (parts.document_encoding != pugi::encoding_utf8) {
+    if (parts.document_encoding != pugi::encoding_utf8 || parts.document_buffer.size() > kMaxSplicedPartBytes) {
         return;
     }
     text_ = main_part_text(parts);

@@ -33,6 +33,14 @@ namespace quorvane {
 
 class ZipFrame;
 
+// The largest main part a template may have and still be splicable. Splicing holds the printed
+// text, its marked copy, the places and the deflater's tables: some 25 bytes of memory for each
+// byte of the part (a 10 MB part took 266 MiB, a 59 MB one 1,500 MiB), where a template opened
+// afresh for each copy takes under 7 (59 MB: 391 MiB; a 250 MB part of long texts: 986 MiB).
+// Beyond this size copies are made the plain way, which gives the same documents, so that any
+// template accepted is filled within 1 GiB.
+inline constexpr std::size_t kMaxSplicedPartBytes = std::size_t{16} << 20;
+
 class PreparedTemplate {
 public:
     enum class PlaceKind : unsigned char { run, cell };

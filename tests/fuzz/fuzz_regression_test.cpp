@@ -51,7 +51,7 @@ const std::vector<RegressionCase>& regression_cases()
         {"table", "one_row_of_ten_million_empty_cells.xlsx", typeid(DamagedPackageError),
          "part xl/worksheets/sheet1.xml: the XML needs more than 512 MiB"},
         {"document", "ten_million_empty_elements.docx", typeid(DamagedPackageError),
-         "part word/document.xml: not well-formed XML (more than 4,000,000 tags"},
+         "part word/document.xml: too large to fill: more than 4,000,000 tags"},
         {"xml", "name_with_byte_order_mark.xml", typeid(DamagedPackageError), "attribute \"u\" without a value"},
         {"xml", "pi_data_right_after_its_target.xml", typeid(DamagedPackageError),
          "a processing instruction without a proper target"},

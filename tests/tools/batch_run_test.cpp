@@ -213,6 +213,25 @@ TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
     EXPECT_EQ(testing::read_binary_file(scratch.path() / "other.log"), "");
 }
 
+// A name the file system refuses for its length is said with its row and the limit, not with
+// the system's bare words; the documents before it stay.
+TEST_F(BatchRunTool, ANameTooLongIsSaidWithItsRowAndTheLimit)
+{
+    const std::string long_name(300, 'a');
+    write_inputs({{"oo名称oo"}, {"李四"}, {long_name}});
+    const ProcessOutcome outcome = run({work.file("合同 模板.docx"), work.file("名单.xlsx")});
+
+    EXPECT_EQ(outcome.exit_code, 1);
+#ifdef _WIN32
+    const std::string limit = "311 UTF-16 units, more than the 255";
+#else
+    const std::string limit = "319 bytes, more than the 255";
+#endif
+    EXPECT_EQ(outcome.err, work.file("合同 模板-" + long_name + ".docx") + ": the name of row 3, \"" + long_name +
+                               "\", makes a file name of " + limit + " a name may have in this folder\n");
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
+}
+
 TEST_F(BatchRunTool, RelativePathsAreTakenAgainstTheWorkingFolder)
 {
     write_inputs({{"oo名称oo"}, {"李四"}});

@@ -62,7 +62,10 @@ std::string help_text()
            "  0  every row's document was written\n"
            "  1  a failure, described in one line on standard error; documents written before it\n"
            "     stay, and none is left half-written\n"
-           "  2  wrong arguments\n";
+           "  2  wrong arguments\n"
+           "  128+N  stopped by signal N (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP): the\n"
+           "     document being saved is finished, no other is begun, and one line on standard\n"
+           "     error says how many were written\n";
 }
 
 }  // namespace quorvane::tools

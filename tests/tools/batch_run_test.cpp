@@ -1,6 +1,9 @@
 // Drives the real batch_run executable on fixtures built here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -336,7 +339,10 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
         outcome.err == work.file("合同 模板.docx") + ": not enough memory to read the file\n";
     const bool names_the_output =
         outcome.err == work.file("合同 模板-李四.docx") + ": not enough memory to write the file\n";
-    EXPECT_TRUE(names_the_template || names_the_output) << outcome.err;
+    // The limit also bounds the threads' stacks, which may be what is found missing first.
+    const bool names_a_thread = outcome.err.starts_with("cannot start the thread that ") &&
+                                outcome.err.ends_with(": Resource temporarily unavailable\n");
+    EXPECT_TRUE(names_the_template || names_the_output || names_a_thread) << outcome.err;
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
 }
 #endif
@@ -395,6 +401,48 @@ TEST_F(BatchRunTool, BackslashPathsWithADriveLetterAreFilledIn)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(lines_of(outcome.out).at(3), work.file("合同 模板-李四.docx"));
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
+}
+
+// Paths that begin with two separators are absolute as they stand: a network share, given with
+// either separator (the file dialog gives "//"), a long path (\\?\) and a device path (\\.\). They
+// keep their form, with "/" inside, and the outputs go beside the template there. Wine serves
+// \\server\share from a folder of its prefix, so the test makes a share of its own.
+TEST_F(BatchRunTool, NetworkLongAndDevicePathsKeepTheirForm)
+{
+    const char* wine_prefix = std::getenv("WINEPREFIX");
+    if (wine_prefix == nullptr) {
+        GTEST_SKIP() << "a share of its own needs Wine's prefix";
+    }
+    const std::filesystem::path share_folder =
+        testing::utf8_path("Z:" + std::string(wine_prefix) + "/dosdevices/unc/qvserver/共享/财务");
+    std::filesystem::create_directories(share_folder);
+    testing::write_binary_file(share_folder / testing::utf8_path("模板.docx"),
+                               testing::make_docx("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>"));
+    testing::write_table(scratch.file("名单.xlsx"), "替换信息", testing::text_rows({{"oo名称oo"}, {"李四"}}));
+    std::filesystem::copy_file(scratch.path() / testing::utf8_path("名单.xlsx"), share_folder / testing::utf8_path("名单.xlsx"),
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const ProcessOutcome shared = run({"\\\\qvserver\\共享\\财务\\模板.docx", "//qvserver/共享/财务/名单.xlsx"});
+    EXPECT_EQ(shared.exit_code, 0) << shared.err;
+    EXPECT_EQ(lines_of(shared.out),
+              (std::vector<std::string>{"//qvserver/共享/财务/名单.xlsx", "//qvserver/共享/财务/模板.docx",
+                                        "//qvserver/共享/财务/", "//qvserver/共享/财务/模板-李四.docx",
+                                        "//****//正在第1行替换:oo名称oo----->李四"}));
+    EXPECT_TRUE(std::filesystem::exists(share_folder / testing::utf8_path("模板-李四.docx")));
+
+    write_inputs({{"oo名称oo"}, {"李四"}});
+    const auto native = (work.path() / testing::utf8_path("x")).parent_path().make_preferred().u8string();
+    const std::string folder(native.begin(), native.end());
+    for (const std::string& form : {std::string("\\\\?\\"), std::string("\\\\.\\")}) {
+        std::filesystem::remove(work.path() / testing::utf8_path("合同 模板-李四.docx"));
+        const ProcessOutcome outcome = run({form + folder + "\\合同 模板.docx", form + folder + "\\名单.xlsx"});
+        EXPECT_EQ(outcome.exit_code, 0) << form << outcome.err;
+        std::string shown = form + folder + "\\合同 模板-李四.docx";
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        EXPECT_EQ(lines_of(outcome.out).at(3), shown);
+        EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}))
+            << form;
+    }
 }
 #endif
 

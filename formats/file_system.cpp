@@ -17,7 +17,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
@@ -683,6 +683,16 @@ public:
     const std::filesystem::path& path() const { return path_; }
     int descriptor() const { return file_.descriptor(); }
 
+    // Readies the file for a writer that opens it by its path itself. On Windows that writer
+    // may share the file with no other handle, so this one is closed: the age rule alone keeps
+    // the file meanwhile. Elsewhere the lock stays, as it belongs to this open file.
+    void make_way_for_another_writer()
+    {
+#ifdef _WIN32
+        file_.close();
+#endif
+    }
+
     // Makes sure what was written has reached the file, for file systems that report a failed
     // write only later: on the network at a close, and on Windows only when the file is made
     // to go to the disk, which Windows needs anyway, having no flush of a whole file system
@@ -745,7 +755,10 @@ void write_beside_and_rename(const std::string& path, WriteInto&& write_into)
 void write_path_atomically(const std::string& path,
                            const std::function<void(const std::string& temporary_path)>& write_to)
 {
-    write_beside_and_rename(path, [&](Temporary& temporary) { write_to(utf8_text(temporary.path())); });
+    write_beside_and_rename(path, [&](Temporary& temporary) {
+        temporary.make_way_for_another_writer();
+        write_to(utf8_text(temporary.path()));
+    });
 }
 
 void write_file_atomically(const std::string& path, std::string_view bytes)

@@ -32,6 +32,8 @@ std::string amount_in(std::string_view xml)
 const TableRows kTable = {{std::string("oo名称oo"), std::string("oo金额oo")},
                           {std::string("李四"), std::string("300")}};
 
+using AddParts = std::function<testing::PackageParts(testing::PackageParts)>;
+
 struct TemplateCase {
     std::string what;
     std::string body;
@@ -41,8 +43,6 @@ struct TemplateCase {
     std::string chinese;
     std::string json_kind;
 };
-
-using AddParts = std::function<testing::PackageParts(testing::PackageParts)>;
 
 // Adds a part the document points to, holding `inner` under its root element `root`.
 AddParts related(std::string type, std::string name, std::string content_type, std::string root, std::string inner)

@@ -9,6 +9,7 @@
 #include "formats/thread_start.h"
 #include "merge/excel_data.h"
 #include "merge/filling_ahead.h"
+#include "merge/name_column.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -42,17 +43,6 @@ private:
     std::promise<ReplaceDict::Keys>& keys_;
     bool told_ = false;
 };
-
-std::string name_value_of(const ReplaceDict& record, const std::string& excel_path)
-{
-    const auto name_value = record.find(texts::kNameColumn);
-    if (!name_value) {
-        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(texts::kSheetName) +
-                                     "\" has no column headed \"" + std::string(texts::kNameColumn) +
-                                     "\"");
-    }
-    return std::string(*name_value);
-}
 
 }  // namespace
 

@@ -38,4 +38,10 @@ public:
     using Error::Error;
 };
 
+// A mended copy of a template would replace a file that is already there.
+class MendedCopyExistsError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace quorvane

@@ -60,22 +60,33 @@ std::string new_word(std::string_view template_path, std::string_view name_value
 
 bool is_acceptable_name_value(std::string_view name_value)
 {
+    return name_fault(name_value) == NameFault::None;
+}
+
+NameFault name_fault(std::string_view name_value)
+{
     for (std::size_t at = 0; at < name_value.size();) {
         const auto c = next_code_point(name_value, at);
-        if (!c || is_invisible(*c)) {
-            return false;
+        if (!c) {
+            return NameFault::NotText;
+        }
+        if (is_invisible(*c)) {
+            return NameFault::ControlCharacter;
         }
         if (*c >= 0x80) {
             continue;
         }
         const char ascii = static_cast<char>(*c);
+        if (is_separator(ascii)) {
+            return NameFault::Separator;
+        }
         // Characters Windows refuses in a file name: refused everywhere, so one table gives the
         // same outputs on every system.
-        if (is_separator(ascii) || std::string_view("<>:\"|?*").find(ascii) != std::string_view::npos) {
-            return false;
+        if (std::string_view("<>:\"|?*").find(ascii) != std::string_view::npos) {
+            return NameFault::ForbiddenCharacter;
         }
     }
-    return true;
+    return NameFault::None;
 }
 
 std::string visible_name(std::string_view name_value)

@@ -18,6 +18,11 @@ std::string new_word(std::string_view template_path, std::string_view name_value
 // control character (C0, DEL or C1), no line or paragraph separator (U+2028, U+2029), none of
 // < > : " | ? *.
 bool is_acceptable_name_value(std::string_view name_value);
+// What makes a name value unacceptable.
+enum class NameFault { None, NotText, ControlCharacter, Separator, ForbiddenCharacter };
+
+// What refuses `name_value`, NameFault::None when it is acceptable.
+NameFault name_fault(std::string_view name_value);
 
 // `name_value` as a one-line description may show it: each control character and line or
 // paragraph separator as "<U+000A>", each byte that is not UTF-8 as "<0xFF>".

@@ -1,6 +1,8 @@
 // The command line of quorvane-batch, read into what the run needs. Pure: no input, no output.
 //
 //   quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx
+//   quorvane-batch --check [--json] TEMPLATE.docx TABLE.xlsx
+//   quorvane-batch --mend [--output FILE] TEMPLATE.docx TABLE.xlsx
 //   quorvane-batch --help | --version
 #pragma once
 
@@ -20,6 +22,22 @@ struct RunOptions {
     bool quiet = false;
 };
 
+// Says what a run with these inputs would miss or fail on, writing nothing.
+struct CheckOptions {
+    std::string template_path;
+    std::string table_path;
+    // One JSON document instead of lines in the user's language.
+    bool json = false;
+};
+
+// Writes a copy of the template with the table's split keys joined.
+struct MendOptions {
+    std::string template_path;
+    std::string table_path;
+    // Where the copy goes; beside the template when not given.
+    std::optional<std::string> output_path;
+};
+
 struct ShowHelp {};
 struct ShowVersion {};
 
@@ -28,7 +46,7 @@ struct UsageError {
     std::string message;
 };
 
-using CommandLine = std::variant<RunOptions, ShowHelp, ShowVersion, UsageError>;
+using CommandLine = std::variant<RunOptions, CheckOptions, MendOptions, ShowHelp, ShowVersion, UsageError>;
 
 // `arguments` without the program's own name. "--" ends the options, for files whose names
 // start with "-".

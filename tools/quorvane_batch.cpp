@@ -5,7 +5,7 @@
 // log, when asked for, is appended to its file exactly as the log panel would receive it, and
 // a log line that cannot be written ends the run. Exit status: 0 after the last record, 1 on a
 // failure (its description on standard error), 2 on wrong arguments, including a log file that
-// is the template or the table.
+// is the template or the table. --check and --mend run no batch (tools/check_command.h).
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -26,6 +26,7 @@
 #include "formats/file_system.h"
 #include "merge/batch_run.h"
 #include "texts/texts.h"
+#include "tools/check_command.h"
 #include "tools/clean_stop.h"
 #include "tools/command_options.h"
 #include "tools/progress_bar.h"
@@ -158,6 +159,12 @@ int main(int argc, char** argv)
     }
     quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr));
     try {
+        if (const auto* check = std::get_if<quorvane::tools::CheckOptions>(&command)) {
+            return quorvane::tools::run_check(*check, stdout);
+        }
+        if (const auto* mend = std::get_if<quorvane::tools::MendOptions>(&command)) {
+            return quorvane::tools::run_mend(*mend, stdout);
+        }
         quorvane::tools::CleanStop clean_stop(is_terminal(stderr));
         return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop);
     } catch (const std::bad_alloc&) {

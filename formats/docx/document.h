@@ -71,6 +71,7 @@ public:
 private:
     friend class DocxDocument;
     friend class Cell;
+    friend class docx::TreeAccess;
     explicit Paragraph(pugi::xml_node_struct* node) : node_(node) {}
     pugi::xml_node_struct* node_;
 };
@@ -178,6 +179,7 @@ namespace docx {
 class TreeAccess {
 public:
     static pugi::xml_node_struct* node_of(const Run& run) { return run.node_; }
+    static pugi::xml_node_struct* node_of(const Paragraph& paragraph) { return paragraph.node_; }
     static pugi::xml_node_struct* node_of(const Cell& cell) { return cell.node_; }
     static Run run_at(pugi::xml_node_struct* node) { return Run(node); }
     static Cell cell_at(pugi::xml_node_struct* node) { return Cell(node); }

@@ -87,6 +87,30 @@ PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std
     return parts;
 }
 
+PackageParts with_related_part(PackageParts parts, std::string_view type, std::string_view name,
+                               std::string_view content_type, std::string_view xml)
+{
+    static int next_id = 100;
+    const std::string id = "rId" + std::to_string(next_id++);
+    part_in(parts, "word/" + std::string(name)) = std::string(xml);
+    insert_before_end(part_in(parts, "word/_rels/document.xml.rels"), "</Relationships>",
+                      R"(<Relationship Id=")" + id +
+                          R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
+                          std::string(type) + R"(" Target=")" + std::string(name) + R"("/>)");
+    insert_before_end(part_in(parts, "[Content_Types].xml"), "</Types>",
+                      R"(<Override PartName="/word/)" + std::string(name) +
+                          R"(" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.)" +
+                          std::string(content_type) + R"(+xml"/>)");
+    return parts;
+}
+
+std::string part_xml(std::string_view root, std::string_view inner_xml)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><)" + std::string(root) +
+           R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + std::string(inner_xml) +
+           "</" + std::string(root) + ">";
+}
+
 std::string escape_xml(std::string_view text)
 {
     std::string out;

@@ -44,6 +44,16 @@ std::string bound_control_xml(std::string_view field, std::string_view content_x
 // tie them to the document, as Word stores a template with data-bound content controls.
 PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std::string, std::string>>& fields);
 
+// `parts` with the part word/`name` holding `xml`, tied to the document by a relationship of
+// type `type` ("header", "footnotes", "comments") and given `content_type`'s last segment
+// ("header", "footnotes", "comments") as a word-processing content type.
+PackageParts with_related_part(PackageParts parts, std::string_view type, std::string_view name,
+                               std::string_view content_type, std::string_view xml);
+
+// A part's root element `root` (w:hdr, w:footnotes) with the usual namespace declarations around
+// `inner_xml`.
+std::string part_xml(std::string_view root, std::string_view inner_xml);
+
 // `text` with &, < and > written as entities.
 std::string escape_xml(std::string_view text);
 

@@ -98,7 +98,8 @@ TEST_F(BatchRunTool, HelpAndVersionGoToStandardOutput)
     const ProcessOutcome help = run({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* mentioned : {"--log FILE", "--quiet", "--help", "--version", "exit status", "  0  ", "  1  ", "  2  "}) {
+    for (const char* mentioned : {"--log FILE", "--quiet", "--help", "--version", "exit status", "  0  ", "  1  ", "  2  ",
+                                  "--check", "--json", "--mend", "--output FILE", "  3  "}) {
         EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
     }
 

@@ -37,6 +37,21 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingBeforeThem)
     EXPECT_TRUE(std::holds_alternative<ShowVersion>(parse_command_line({"--version", "--bogus"})));
 }
 
+TEST(CommandLine, CheckAndMendTakeTheirOwnOptions)
+{
+    const CommandLine check = parse_command_line({"--json", "t.docx", "--check", "x.xlsx"});
+    ASSERT_TRUE(std::holds_alternative<CheckOptions>(check));
+    EXPECT_EQ(std::get<CheckOptions>(check).template_path, "t.docx");
+    EXPECT_EQ(std::get<CheckOptions>(check).table_path, "x.xlsx");
+    EXPECT_TRUE(std::get<CheckOptions>(check).json);
+
+    const CommandLine mend = parse_command_line({"--mend", "t.docx", "x.xlsx", "--output", "m.docx"});
+    ASSERT_TRUE(std::holds_alternative<MendOptions>(mend));
+    EXPECT_EQ(std::get<MendOptions>(mend).template_path, "t.docx");
+    EXPECT_EQ(std::get<MendOptions>(mend).output_path, std::optional<std::string>("m.docx"));
+    EXPECT_EQ(std::get<MendOptions>(parse_command_line({"--mend", "t.docx", "x.xlsx"})).output_path, std::nullopt);
+}
+
 TEST(CommandLine, WrongArgumentsSayWhat)
 {
     struct Case {
@@ -49,6 +64,11 @@ TEST(CommandLine, WrongArgumentsSayWhat)
              {{"t.docx", "x.xlsx", "y.xlsx"}, "only a template and a table are taken"},
              {{"t.docx", "x.xlsx", "--log"}, "--log needs a file"},
              {{"--quite", "t.docx", "x.xlsx"}, "unknown option --quite"},
+             {{"--check", "--mend", "t.docx", "x.xlsx"}, "--check and --mend are taken one at a time"},
+             {{"--json", "t.docx", "x.xlsx"}, "--json goes with --check"},
+             {{"--output", "o.docx", "t.docx", "x.xlsx"}, "--output goes with --mend"},
+             {{"--mend", "t.docx", "x.xlsx", "--output"}, "--output needs a file"},
+             {{"--check", "--quiet", "t.docx", "x.xlsx"}, "--log and --quiet go with a run, not with --check or --mend"},
          }) {
         const CommandLine command = parse_command_line(each.arguments);
         ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << each.message;

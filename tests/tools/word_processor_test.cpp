@@ -37,10 +37,14 @@ bool word_processor_required()
 #endif
 }
 
-// The text of each document as the word processor lays it out, with all white space removed;
-// empty for a document it could not open.
+enum class Extract { WithoutWhiteSpace, AsLaidOut };
+
+// The text of each document as the word processor lays it out, with all white space removed
+// or as it stands on the pages, line by line and column by column; empty for a document it
+// could not open.
 std::map<std::string, std::string> laid_out_texts(const TempDir& dir,
-                                                  const std::vector<std::string>& documents)
+                                                  const std::vector<std::string>& documents,
+                                                  Extract extract_as = Extract::WithoutWhiteSpace)
 {
     const std::string folder = "'" + dir.path().string() + "'";
     std::string convert = "cd " + folder + " && timeout 300 soffice -env:UserInstallation=file://" +
@@ -55,14 +59,15 @@ std::map<std::string, std::string> laid_out_texts(const TempDir& dir,
     for (const std::string& document : documents) {
         const std::string pdf = "pdf/" + document.substr(0, document.rfind('.')) + ".pdf";
         const std::string extract =
-            "cd " + folder + " && pdftotext -enc UTF-8 '" + pdf + "' out.txt 2>/dev/null";
+            "cd " + folder + " && pdftotext -enc UTF-8 " + (extract_as == Extract::AsLaidOut ? "-layout '" : "'") +
+            pdf + "' out.txt 2>/dev/null";
         if (!std::filesystem::exists(dir.path() / pdf) || std::system(extract.c_str()) != 0) {
             texts[document];
             continue;
         }
         std::string& text = texts[document];
         for (const char c : testing::read_binary_file(dir.path() / "out.txt")) {
-            if (!std::isspace(static_cast<unsigned char>(c))) {
+            if (extract_as == Extract::AsLaidOut || !std::isspace(static_cast<unsigned char>(c))) {
                 text += c;
             }
         }
@@ -190,6 +195,50 @@ TEST(WordProcessor, ShowsTheNewTextOfBoundContentControls)
     const auto texts = laid_out_texts(dir, {"绑定.docx", "绑定-李四.docx"});
     EXPECT_EQ(texts.at("绑定.docx"), "甲方：旧名称盖章：公司");
     EXPECT_EQ(texts.at("绑定-李四.docx"), "甲方：李四盖章：公司");
+}
+
+// The three splits that differ only invisibly are mended and the visibly different one is
+// left; the mended template lays out as the template does, page for page and line for line,
+// and a run on it fills every mended key.
+TEST(WordProcessor, LaysOutAMendedTemplateAsTheTemplate)
+{
+    if (!word_processor_present()) {
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    }
+    using namespace testing;
+    TempDir dir;
+    const std::string body =
+        paragraph_xml(run_xml("甲方：oo") + run_xml("名称", R"(<w:rFonts w:hint="eastAsia"/>)") + run_xml("oo")) +
+        R"(<w:p><w:r w:rsidR="00A10001"><w:t>金额：oo金</w:t></w:r><w:r w:rsidR="00B20002"><w:t>额oo元</w:t></w:r></w:p>)" +
+        paragraph_xml(run_xml("日期：oo日") + R"(<w:proofErr w:type="spellStart"/>)" + run_xml("期oo") +
+                      R"(<w:proofErr w:type="spellEnd"/>)") +
+        paragraph_xml(run_xml("地址：oo地") + run_xml("址oo", "<w:b/>"));
+    write_binary_file(dir.path() / utf8_path("模板.docx"), make_docx(body));
+    write_table(dir.file("表.xlsx"), "替换信息",
+                text_rows({{"oo名称oo", "oo金额oo", "oo日期oo", "oo地址oo"}, {"李四", "300", "5月1日", "北京"}}));
+
+    const ProcessOutcome mend = run_process(BATCH_RUN_EXE, {"--mend", dir.file("模板.docx"), dir.file("表.xlsx")}, dir);
+    ASSERT_EQ(mend.exit_code, 0) << mend.err;
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / utf8_path("模板.已修复.docx")));
+
+    ScopedEnvironment english("LC_ALL", "C");
+    const ProcessOutcome check =
+        run_process(BATCH_RUN_EXE, {"--check", dir.file("模板.已修复.docx"), dir.file("表.xlsx")}, dir);
+    EXPECT_EQ(check.exit_code, 3);
+    EXPECT_EQ(lines_of(check.out),
+              std::vector<std::string>{"Paragraph 4: \"oo地址oo\" is split across runs and will not be replaced "
+                                       "(their formatting differs: not mendable): \"地址：oo地址oo\""});
+
+    const ProcessOutcome run = run_process(BATCH_RUN_EXE, {"--quiet", dir.file("模板.已修复.docx"), dir.file("表.xlsx")}, dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    const auto pages = laid_out_texts(dir, {"模板.docx", "模板.已修复.docx"}, Extract::AsLaidOut);
+    ASSERT_FALSE(pages.at("模板.docx").empty());
+    EXPECT_EQ(pages.at("模板.已修复.docx"), pages.at("模板.docx"));
+    const std::string filled = laid_out_texts(dir, {"模板-李四.docx"}).at("模板-李四.docx");
+    for (const char* expected : {"甲方：李四", "金额：300元", "日期：5月1日", "地址：oo地址oo"}) {
+        EXPECT_NE(filled.find(expected), std::string::npos) << filled;
+    }
 }
 
 }  // namespace

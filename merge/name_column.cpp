@@ -1,0 +1,19 @@
+#include "merge/name_column.h"
+
+#include "merge/errors.h"
+#include "texts/texts.h"
+
+namespace quorvane {
+
+std::string name_value_of(const ReplaceDict& record, const std::string& excel_path)
+{
+    const auto name_value = record.find(texts::kNameColumn);
+    if (!name_value) {
+        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(texts::kSheetName) +
+                                     "\" has no column headed \"" + std::string(texts::kNameColumn) +
+                                     "\"");
+    }
+    return std::string(*name_value);
+}
+
+}  // namespace quorvane

@@ -40,7 +40,7 @@ enum class FindingKind {
 
 struct Finding {
     FindingKind kind;
-    std::string key;
+    std::string key{};
     // Rows of the sheet, counted from 1 as the spreadsheet shows them; 0 where none.
     std::size_t row = 0;
     std::size_t other_row = 0;
@@ -48,8 +48,8 @@ struct Finding {
     // Counted from 1 among the body paragraphs; 0 where none.
     std::size_t paragraph = 0;
     // For a split key: whether the runs it spans differ only invisibly.
-    std::optional<bool> mendable;
-    std::string text;
+    std::optional<bool> mendable{};
+    std::string text{};
     std::size_t count = 0;
     NameFault fault = NameFault::None;
 

@@ -220,8 +220,9 @@ TEST_F(BatchRun, RefusedNameEndsTheRunBeforeAnythingIsWrittenForIt)
 
 TEST_F(BatchRun, NameTheFileSystemRefusesEndsTheRunAtThatRecord)
 {
+    // Too long for the folder's file system: said as a refused name, with its row and the limit.
     write_table(testing::text_rows({{"oo名称oo"}, {"李四"}, {std::string(300, 'x')}}));
-    const RunResult result = run_expecting<FileAccessError>(template_path(), table_path());
+    const RunResult result = run_expecting<RefusedNameError>(template_path(), table_path());
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板.docx", "表.xlsx"}));
     EXPECT_EQ(result.run_log.size(), 2u);
 }

@@ -42,7 +42,8 @@ QLabel* make_path_label(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setFont(plain_text_font());
     label->setStyleSheet(QStringLiteral("QLabel { background-color: lightyellow; padding: 4px; }"));
-    // A long path is shown whole on hover; the label itself keeps the window's width.
+    // A long path is cut off rather than widening the window; the status line shows it whole
+    // once chosen.
     label->setMinimumWidth(text_box(label->font(), 60, 1).width());
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;

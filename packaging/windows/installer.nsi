@@ -1,6 +1,6 @@
 ; The Windows installer: per user, no administrator rights, into the user's own program
-; folder, which the program may write its sample files into. A Start-menu entry and an
-; uninstaller; nothing else is touched.
+; folder, which the program may write its sample files into. A Start-menu entry for each of
+; the two windows and an uninstaller; nothing else is touched.
 ;
 ;   makensis -DVERSION=1.0.0 -DPROGRAMS=<folder holding the files> -DOUTFILE=<setup.exe> installer.nsi
 ; A 64-bit installer for the 64-bit programs: it also runs where only 64-bit programs do.
@@ -10,6 +10,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
 !define PRODUCT "Excel-Quorvane"
+!define CHECK_ENTRY "Excel-Quorvane 模板检查"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 
 Name "${PRODUCT} ${VERSION}"
@@ -29,10 +30,12 @@ Section "Install"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\quorvane.exe"
+  File "${PROGRAMS}\quorvane-check.exe"
   File "${PROGRAMS}\quorvane-batch.exe"
   File "${PROGRAMS}\说明.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quorvane.exe"
+  CreateShortcut "$SMPROGRAMS\${CHECK_ENTRY}.lnk" "$INSTDIR\quorvane-check.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Quorvane"
@@ -47,7 +50,9 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${CHECK_ENTRY}.lnk"
   Delete "$INSTDIR\quorvane.exe"
+  Delete "$INSTDIR\quorvane-check.exe"
   Delete "$INSTDIR\quorvane-batch.exe"
   Delete "$INSTDIR\说明.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -1,0 +1,41 @@
+// The start-up the window programs share: the top-level window, the controller that fills it,
+// the event loop. When the loop returns the process ends at once, leaving background tasks
+// where they are. Main thread only, once.
+#pragma once
+
+#include <csignal>
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include "app/program_exit.h"
+#include "formats/command_line.h"
+
+namespace quorvane {
+
+// `Controller` is built on the top-level window (Action(QMainWindow*)) and lives until the end.
+template <typename Controller>
+[[noreturn]] void run_window_program(int argc, char** argv)
+{
+#ifndef _WIN32
+    // Diagnostics written to a closed standard output must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    open_missing_standard_streams();
+    QApplication app(argc, argv);
+
+    auto* root = new QMainWindow;
+    // Closing the frame destroys the window, just like Exit.
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(root, &QObject::destroyed, &app, &QCoreApplication::quit);
+
+    Controller controller(root);
+    root->show();
+    QApplication::exec();
+
+    // A save under way is finished first, so no document is left half written.
+    settle_saves_for_exit();
+    end_process(0);
+}
+
+}  // namespace quorvane

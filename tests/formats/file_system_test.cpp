@@ -180,7 +180,8 @@ TEST(FileSystem, TemporaryNamesCarryTheWritersRandomPart)
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& name : names) {
         EXPECT_TRUE(is_temporary_name(name)) << name;
-        EXPECT_EQ(name.size(), std::string(".~qv0123456789abcdef-0").size()) << name;
+        // The writer's part is always 16 digits; the counter is this process's own.
+        EXPECT_EQ(name.find('-'), std::string(".~qv0123456789abcdef").size()) << name;
     }
     EXPECT_EQ(names[0].substr(0, 20), names[1].substr(0, 20));
     EXPECT_NE(names[0], names[1]);

@@ -9,6 +9,7 @@
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
+#include "tools/user_language.h"
 
 namespace quorvane {
 namespace {
@@ -144,6 +145,17 @@ protected:
                         const std::string& json_kind, const std::string& what)
     {
         const auto before = work.listing();
+#ifdef _WIN32
+        // Windows speaks the user's interface language whatever the environment holds: the
+        // same for this test as for the driver it starts.
+        {
+            const ProcessOutcome outcome = check();
+            EXPECT_EQ(outcome.exit_code, exit_code) << what << outcome.err;
+            const bool chinese_interface = tools::user_language() == texts::Language::Chinese;
+            EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{chinese_interface ? chinese : english}) << what;
+            EXPECT_EQ(outcome.err, "") << what;
+        }
+#else
         {
             testing::ScopedEnvironment all("LC_ALL", "C");
             const ProcessOutcome outcome = check();
@@ -159,6 +171,7 @@ protected:
             EXPECT_EQ(outcome.exit_code, exit_code) << what;
             EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{chinese}) << what;
         }
+#endif
         const ProcessOutcome json = check({"--json"});
         EXPECT_EQ(json.exit_code, exit_code) << what;
         EXPECT_NE(json.out.find("\"kind\": \"" + json_kind + "\""), std::string::npos) << what << json.out;

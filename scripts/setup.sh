@@ -10,8 +10,21 @@ required_packages=(
   qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev dpkg-dev
   fonts-arphic-uming fonts-noto-cjk
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui poppler-utils locales
 )
+
+# The locales the window tests run under besides the default one.
+test_locales=(zh_CN en_US)
+
+# Generates the test locales where they are missing.
+generate_test_locales() {
+  local locale
+  for locale in "${test_locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "$locale.utf8"; then
+      $1 localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    fi
+  done
+}
 
 install_missing_packages() {
   local missing=()
@@ -21,16 +34,16 @@ install_missing_packages() {
       missing+=("$package")
     fi
   done
-  if [ ${#missing[@]} -eq 0 ]; then
-    return
-  fi
-  echo "Installing: ${missing[*]}"
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  generate_test_locales "$sudo"
 }
 
 # configure_and_build [FOLDER [EXTRA CMAKE ARGUMENTS...] [-- TARGETS...]]: the default build

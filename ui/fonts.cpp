@@ -19,7 +19,13 @@ QFont song_font(int point_size)
 
 QFont plain_text_font()
 {
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Named rather than asked of the system, whose answer follows the locale: for Chinese it is
+    // a CJK monospace face whose lines are a third taller, and 15 of them then reach past the
+    // window's bottom edge. Chinese characters in the text still come from the fallbacks.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"),
+                      QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"), font.family()});
+    return font;
 }
 
 QSize text_box(const QFont& font, int chars, int lines)

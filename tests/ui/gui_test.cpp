@@ -426,8 +426,13 @@ private slots:
         QScrollBar* scroll = panel->verticalScrollBar();
         QCOMPARE(scroll->mapTo(panel, QPoint(scroll->width() - 1, 0)).x(),
                  panel->width() - 1 - panel->frameWidth());
-        // The whole panel, its scroll bar included, lies inside the 700-pixel content width.
-        QVERIFY(frame->geometry().right() < 700);
+        // The whole panel, frame and scroll bar with both its arrows included, lies inside the
+        // 700 x 400 content area, in every locale the tests run under: a locale may change the
+        // fixed-width font the system offers.
+        QVERIFY2(frame->geometry().right() < 700, qPrintable(QString::number(frame->geometry().right())));
+        QVERIFY2(frame->geometry().bottom() < 400, qPrintable(QString::number(frame->geometry().bottom())));
+        const QRect scroll_area(scroll->mapTo(root_->centralWidget(), QPoint(0, 0)), scroll->size());
+        QVERIFY(QRect(0, 0, 700, 400).contains(scroll_area));
         QVERIFY(!panel->isReadOnly());
         // 85 characters by 15 lines of text inside the 10-pixel document margin.
         const QFontMetrics metrics(panel->font());

@@ -13,8 +13,13 @@ LogPanel::LogPanel(QWidget* parent) : QPlainTextEdit(parent)
 {
     repaint_timer_.setSingleShot(true);
     repaint_timer_.setInterval(kRepaintIntervalMs);
-    // Turning updates back on repaints the whole panel once.
-    connect(&repaint_timer_, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+    // The whole panel, frame and scroll bar too, is painted at once when the interval is up. A
+    // repaint only asked for would wait behind the next append, which holds repaints again: in
+    // a long run the panel would then not be drawn until the lines stopped.
+    connect(&repaint_timer_, &QTimer::timeout, this, [this] {
+        setUpdatesEnabled(true);
+        repaint();
+    });
 }
 
 void LogPanel::insert_at_end(const QString& text)

@@ -168,6 +168,25 @@ private slots:
         QVERIFY(panel_->updatesEnabled());
         QVERIFY(end_in_view());
     }
+
+    // A long run's lines never stop coming: the panel's frame and scroll bar must still be
+    // drawn, once per interval, not only when the lines stop.
+    void theScrollBarAndTheTextAreDrawnWhileLinesKeepComing()
+    {
+        settle();
+        PaintCounter scroll_paints;
+        PaintCounter text_paints;
+        panel_->verticalScrollBar()->installEventFilter(&scroll_paints);
+        panel_->viewport()->installEventFilter(&text_paints);
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; burst.elapsed() < 20 * LogPanel::kRepaintIntervalMs; ++i) {
+            panel_->append_at_end(line(i));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(scroll_paints.paints >= 5, qPrintable(QString::number(scroll_paints.paints)));
+        QVERIFY2(text_paints.paints >= 5, qPrintable(QString::number(text_paints.paints)));
+    }
 };
 
 QTEST_MAIN(LogPanelTest)

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "app/program_exit.h"
+#include "app/qt_translation.h"
 #include "formats/command_line.h"
 
 namespace quorvane {
@@ -23,6 +24,7 @@ template <typename Controller>
 #endif
     open_missing_standard_streams();
     QApplication app(argc, argv);
+    load_qt_translation(QLocale::system());
 
     auto* root = new QMainWindow;
     // Closing the frame destroys the window, just like Exit.

@@ -10,7 +10,7 @@ required_packages=(
   qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev dpkg-dev
   fonts-arphic-uming fonts-noto-cjk
-  libreoffice-writer-nogui poppler-utils locales
+  libreoffice-writer-nogui poppler-utils locales qt6-translations-l10n
 )
 
 # The locales the window tests run under besides the default one.

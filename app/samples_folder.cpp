@@ -2,11 +2,15 @@
 
 #include <QStandardPaths>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+#else
 #include <unistd.h>
 #endif
 
 #include "app/program_folder.h"
+#include "formats/file_system.h"
 
 namespace quorvane {
 
@@ -32,14 +36,17 @@ SamplesFolder choose_samples_folder(const std::string& program_folder, bool prog
 SamplesFolder current_samples_folder()
 {
     const std::string program = current_program_folder();
+    const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
 #ifdef _WIN32
-    // A Windows program is portable: its folder is the place, as the user put it there.
-    return {program, true};
+    // A portable copy keeps the samples beside itself, where the user put it. The installer
+    // leaves its uninstaller beside an installed copy, in a folder Explorer hides: that one
+    // writes them into the documents folder, where the user finds them.
+    std::error_code error;
+    const bool installed = std::filesystem::exists(native_path(program + "/" + std::string(kUninstallerName)), error);
+    return choose_samples_folder(program, !installed, documents);
 #else
     const bool writable = access(program.c_str(), W_OK) == 0;
-    return choose_samples_folder(
-        program, writable,
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+    return choose_samples_folder(program, writable, documents);
 #endif
 }
 

@@ -27,7 +27,7 @@ windows_jobs=2
 windows_host_packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis xvfb locales
   dpkg-dev cmake ninja-build make perl python3 pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n imagemagick
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n imagemagick python3-markdown
 )
 
 windows_sudo() {

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -402,6 +405,37 @@ TEST_F(BatchRunTool, BackslashPathsWithADriveLetterAreFilledIn)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(lines_of(outcome.out).at(3), work.file("合同 模板-李四.docx"));
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
+}
+
+// What Explorer shows of the driver: its icon, and its name, version and description in the
+// details of the file, in Chinese and in English.
+TEST(WindowsProgram, CarriesItsIconAndVersionInformation)
+{
+    const std::wstring program = testing::utf8_path(BATCH_RUN_EXE).wstring();
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring path = (std::filesystem::path(self).parent_path() / program).wstring();
+    EXPECT_GE(ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0), 1u);
+
+    DWORD ignored = 0;
+    std::vector<char> information(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(information.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(information.size()), information.data()));
+    const auto value = [&](const wchar_t* key) {
+        void* text = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(information.data(), key, &text, &length) || length == 0) {
+            return std::wstring();
+        }
+        return std::wstring(static_cast<const wchar_t*>(text), length - 1);
+    };
+    for (const wchar_t* language : {L"080404b0", L"040904b0"}) {
+        const std::wstring block = std::wstring(L"\\StringFileInfo\\") + language + L"\\";
+        EXPECT_EQ(value((block + L"ProductName").c_str()), L"Excel-Quorvane");
+        EXPECT_EQ(value((block + L"FileVersion").c_str()), L"1.0.0");
+        EXPECT_NE(value((block + L"FileDescription").c_str()).find(L"Excel-Quorvane"), std::wstring::npos);
+    }
+    EXPECT_NE(value(L"\\StringFileInfo\\080404b0\\FileDescription").find(L"批量"), std::wstring::npos);
 }
 
 // Paths that begin with two separators are absolute as they stand: a network share, given with

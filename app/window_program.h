@@ -10,6 +10,8 @@
 
 #include "app/program_exit.h"
 #include "formats/command_line.h"
+#include "texts/language.h"
+#include "texts/user_language.h"
 
 namespace quorvane {
 
@@ -22,6 +24,9 @@ template <typename Controller>
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     open_missing_standard_streams();
+    // Decided once, before any thread starts: the failure descriptions the process writes
+    // speak this language; the window's own texts stay as they are.
+    texts::set_message_language(texts::user_language());
     QApplication app(argc, argv);
 
     auto* root = new QMainWindow;

@@ -51,6 +51,11 @@ std::string package_not_built(std::string_view file, std::string_view entry, std
                  "cannot build the package (" + std::string(entry) + ": " + std::string(cause) + ")");
 }
 
+std::string other_kind_of_file(std::string_view file, std::string_view description)
+{
+    return about(file, description, description);
+}
+
 std::string zip_fault(ZipFault fault)
 {
     switch (fault) {

@@ -22,6 +22,8 @@ std::string damaged_package(std::string_view file, std::string_view cause);
 std::string part_failure(std::string_view file, std::string_view part, std::string_view cause);
 std::string parts_over_package_limit(std::string_view file, std::string_view limit);
 std::string package_not_built(std::string_view file, std::string_view entry, std::string_view cause);
+// A file of another kind, as password_protected or foreign_file describes it.
+std::string other_kind_of_file(std::string_view file, std::string_view description);
 
 // Causes in the zip.
 enum class ZipFault {

@@ -60,10 +60,10 @@ Package::~Package() = default;
 Package Package::open(const std::string& path, texts::PackageType kind)
 {
     if (is_compound_file(read_file_part(path, 0, 8))) {
-        throw NotAPackageError(
-            path + ": " +
-            describe_compound_file([&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
-                                   kind));
+        throw NotAPackageError(texts::other_kind_of_file(
+            path, describe_compound_file(
+                      [&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
+                      kind)));
     }
     return from_bytes(read_file(path), path, kind);
 }
@@ -89,13 +89,13 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
     }
     if (held->zip == nullptr) {
         if (is_compound_file(held->bytes)) {
-            throw NotAPackageError(held->name + ": " +
-                                   describe_compound_file(
-                                       [&](std::uint64_t offset, std::size_t count) {
-                                           return offset < held->bytes.size() ? held->bytes.substr(offset, count)
-                                                                              : std::string();
-                                       },
-                                       kind));
+            throw NotAPackageError(texts::other_kind_of_file(
+                held->name, describe_compound_file(
+                                [&](std::uint64_t offset, std::size_t count) {
+                                    return offset < held->bytes.size() ? held->bytes.substr(offset, count)
+                                                                       : std::string();
+                                },
+                                kind)));
         }
         const int code = zip_error_code_zip(&error);
         const std::string cause = zip_error_strerror(&error);
@@ -155,7 +155,7 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
     if (const Entry* mimetype = package.find("mimetype"); mimetype != nullptr && mimetype->size < 256 &&
                                                             package.find("[Content_Types].xml") == nullptr) {
         if (const auto described = describe_opendocument(package.read(*mimetype), kind)) {
-            throw NotAPackageError(package.name() + ": " + *described);
+            throw NotAPackageError(texts::other_kind_of_file(package.name(), *described));
         }
     }
     return package;

@@ -105,6 +105,7 @@ std::vector<Message> every_message()
         {"parts_over_package_limit", [] { return parts_over_package_limit("/x/a", "1 GiB"); }},
         {"package_not_built", [] { return package_not_built("/x/a", "word/document.xml", "x"); }},
         {"entry_unreadable", [] { return entry_unreadable(3); }},
+        {"other_kind_of_file", [] { return other_kind_of_file("/x/a", password_protected()); }},
         {"entry_overlaps", [] { return entry_overlaps("word/document.xml"); }},
         {"part_over_limit", [] { return part_over_limit(300, "256 MiB"); }},
         {"part_not_unpacked", [] { return part_not_unpacked("CRC error"); }},

@@ -170,6 +170,12 @@ std::string no_memory_to_go_on()
     return either("quorvane-batch: 内存不够，无法继续", "quorvane-batch: not enough memory to go on");
 }
 
+std::string progress_speed(std::string_view per_second, std::string_view time_left)
+{
+    return either("  每秒 " + std::string(per_second) + " 份  还剩 " + std::string(time_left),
+                  "  " + std::string(per_second) + " docs/s  " + std::string(time_left) + " left");
+}
+
 std::string run_summary(std::size_t written, std::string_view folder, double seconds)
 {
     char time[32];

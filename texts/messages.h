@@ -4,7 +4,8 @@
 // takes what the message names and returns it in the process's message language
 // (texts/language.h), Chinese or English. A failure description names the file first, then the
 // cause: "FILE: cause", "文件：原因". Pure apart from reading that language, so any thread may
-// call them.
+// call them. Those of files and of the system are in texts/file_messages.h, those of the
+// packages read and written in texts/package_messages.h.
 #pragma once
 
 #include <cstddef>
@@ -26,15 +27,17 @@ std::string batch_help();
 std::string log_is_an_input(std::string_view log_path);
 std::string swapped_inputs(std::string_view template_path, std::string_view table_path);
 std::string no_memory_to_go_on();
+// The progress bar's documents a second and time left, after its count.
+std::string progress_speed(std::string_view per_second, std::string_view time_left);
 // The one line a run at a terminal ends with.
 std::string run_summary(std::size_t written, std::string_view folder, double seconds);
-
-// What a file system counts a file name's length in.
-enum class LengthUnit { Bytes, Utf16Units };
 
 // The window's process: a background task that failed without a description, or could not start.
 std::string unknown_task_failure();
 std::string task_not_started(std::string_view reason);
+
+// What a file system counts a file name's length in.
+enum class LengthUnit { Bytes, Utf16Units };
 
 // The table and the names of the outputs.
 std::string sheet_not_found(std::string_view file, std::string_view sheet);

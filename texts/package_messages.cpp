@@ -25,7 +25,7 @@ std::string extension(PackageType type)
 
 std::string not_a_package(std::string_view file, PackageType type, std::string_view cause)
 {
-    return about(file, "不是" + type_name(type) + bracketed(cause), "not " + type_name(type) + bracketed(cause));
+    return about(file, "不是 " + type_name(type) + bracketed(cause), "not " + type_name(type) + bracketed(cause));
 }
 
 std::string damaged_package(std::string_view file, std::string_view cause)
@@ -158,7 +158,7 @@ std::string foreign_file(ForeignFile what, PackageType wanted)
         {"OpenDocument 文件", "an OpenDocument file"},
     };
     const auto& is = kForeign[static_cast<int>(what)];
-    return either("是" + std::string(is[0]) + "，不是" + type_name(wanted) + "（请先另存为 " + extension(wanted) + "）",
+    return either("是 " + std::string(is[0]) + "，不是 " + type_name(wanted) + "（请先另存为 " + extension(wanted) + "）",
                   std::string(is[1]) + ", not " + type_name(wanted) + " (save it as " + extension(wanted) + " first)");
 }
 

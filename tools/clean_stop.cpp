@@ -34,7 +34,7 @@ void settle_and_tell(texts::StopCause cause)
     {
         const std::lock_guard lock(bar_mutex);
         if (shown_bar != nullptr) {
-            shown_bar->clear();
+            shown_bar->retire();
         }
     }
     const std::size_t count = record_count;

@@ -28,8 +28,8 @@ std::string stopped_line(texts::StopCause cause, std::size_t written, std::optio
 class CleanStop {
 public:
     // `erase_line` when standard error is a terminal that may show the progress bar: the
-    // line then replaces it. `bar` is cleared first, which writes the lines it holds; it is
-    // let go when this object ends.
+    // line then replaces it. `bar` is retired first, which writes the lines it holds and
+    // draws it no more; it is let go when this object ends.
     CleanStop(bool erase_line, ProgressBar& bar);
     ~CleanStop();
     CleanStop(const CleanStop&) = delete;

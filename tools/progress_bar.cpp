@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "texts/messages.h"
+
 namespace quorvane::tools {
 namespace {
 
@@ -21,6 +23,17 @@ std::string clock_text(double seconds)
     return text;
 }
 
+// The columns `text` takes on a terminal: a Chinese character (three bytes in UTF-8) takes two.
+std::size_t columns_of(std::string_view text)
+{
+    std::size_t columns = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        columns += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xE0 ? 2 : 1;
+    }
+    return columns;
+}
+
 }  // namespace
 
 std::string progress_text(std::size_t done, std::size_t count, std::chrono::duration<double> elapsed)
@@ -32,9 +45,8 @@ std::string progress_text(std::size_t done, std::size_t count, std::chrono::dura
     if (seconds > 0 && done > 0) {
         const double per_second = static_cast<double>(done) / seconds;
         char rate[32];
-        std::snprintf(rate, sizeof rate, "  %.0f docs/s", per_second);
-        text += rate;
-        text += "  " + clock_text(static_cast<double>(count - done) / per_second) + " left";
+        std::snprintf(rate, sizeof rate, "%.0f", per_second);
+        text += texts::progress_speed(rate, clock_text(static_cast<double>(count - done) / per_second));
     }
     return text;
 }
@@ -81,7 +93,7 @@ void ProgressBar::update(std::size_t done, std::size_t count)
     const std::string text = progress_text(done, count, now - started_);
     if (held_.empty()) {
         // Spaces cover what a longer earlier line left.
-        padding = drawn_width_ > text.size() ? drawn_width_ - text.size() : 0;
+        padding = drawn_width_ > columns_of(text) ? drawn_width_ - columns_of(text) : 0;
         if (holds_lines_) {
             std::fflush(output_);
         }
@@ -91,7 +103,7 @@ void ProgressBar::update(std::size_t done, std::size_t count)
     }
     std::fprintf(terminal_, "\r%s%s", text.c_str(), std::string(padding, ' ').c_str());
     std::fflush(terminal_);
-    drawn_width_ = text.size() + padding;
+    drawn_width_ = columns_of(text) + padding;
 }
 
 void ProgressBar::clear()
@@ -99,6 +111,15 @@ void ProgressBar::clear()
     const std::lock_guard lock(mutex_);
     erase();
     put_held();
+}
+
+void ProgressBar::retire()
+{
+    const std::lock_guard lock(mutex_);
+    erase();
+    put_held();
+    enabled_ = false;
+    holds_lines_ = false;
 }
 
 void ProgressBar::erase()

@@ -14,8 +14,8 @@
 
 namespace quorvane::tools {
 
-// The bar's one line for `done` of `count` records after `elapsed`, without a line feed.
-// Pure, so its form is tested without a terminal.
+// The bar's one line for `done` of `count` records after `elapsed`, without a line feed, in
+// the message language. Pure otherwise, so its form is tested without a terminal.
 std::string progress_text(std::size_t done, std::size_t count, std::chrono::duration<double> elapsed);
 
 // Any thread: the driver's main thread draws and writes, the thread that watches for Ctrl-C
@@ -37,6 +37,9 @@ public:
     void update(std::size_t done, std::size_t count);
     // Removes the bar and writes the lines held, so that what follows starts on a clean line.
     void clear();
+    // Removes the bar for good, as a stop does before it says what was written: the lines
+    // held are written, and every later line goes out as it comes, with no bar below it.
+    void retire();
 
 private:
     void erase();
@@ -49,6 +52,7 @@ private:
     // Lines of `output` wait for the bar's redraws.
     bool holds_lines_;
     std::string held_;
+    // The columns the bar takes on the terminal; 0 when it is not drawn.
     std::size_t drawn_width_ = 0;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point last_drawn_;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/spoken_language.h"
 #include "texts/file_messages.h"
 #include "texts/language.h"
 #include "texts/package_messages.h"
@@ -13,24 +14,9 @@ namespace {
 
 using texts::Language;
 
-// Speaks `language` while it lives, then the language before it.
-class SpokenLanguage {
-public:
-    explicit SpokenLanguage(Language language) : before_(texts::message_language())
-    {
-        texts::set_message_language(language);
-    }
-    ~SpokenLanguage() { texts::set_message_language(before_); }
-    SpokenLanguage(const SpokenLanguage&) = delete;
-    SpokenLanguage& operator=(const SpokenLanguage&) = delete;
-
-private:
-    Language before_;
-};
-
 std::string in(Language language, const std::function<std::string()>& message)
 {
-    const SpokenLanguage speaking(language);
+    const testing::SpokenLanguage speaking(language);
     return message();
 }
 
@@ -69,6 +55,7 @@ std::vector<Message> every_message()
         {"swapped_inputs", [] { return swapped_inputs("/x/t.xlsx", "/x/d.docx"); }},
         {"no_memory_to_go_on", [] { return no_memory_to_go_on(); }},
         {"run_summary", [] { return run_summary(3, "/x/", 0.4); }},
+        {"progress_speed", [] { return progress_speed("2", "0:01"); }},
         {"unknown_task_failure", [] { return unknown_task_failure(); }},
         {"task_not_started", [] { return task_not_started("Resource temporarily unavailable"); }},
         {"sheet_not_found", [] { return sheet_not_found("/x/t.xlsx", "Sheet1"); }},

@@ -15,10 +15,10 @@ std::string file_action_failed(std::string_view path, FileAction action, std::st
     case FileAction::MakeFolder:
         return about(path, "无法创建文件夹" + bracketed(reason), "the folder cannot be made" + bracketed(reason));
     case FileAction::OpenForAppending:
-        return about(path, "无法打开来追加内容" + bracketed(reason),
+        return about(path, "无法以追加方式打开" + bracketed(reason),
                      "cannot be opened for appending" + bracketed(reason));
     case FileAction::OpenForReading:
-        return about(path, "无法打开来读取" + bracketed(reason), "cannot be opened for reading" + bracketed(reason));
+        return about(path, "无法打开" + bracketed(reason), "cannot be opened for reading" + bracketed(reason));
     case FileAction::Read:
         return about(path, "无法读取" + bracketed(reason), "cannot be read" + bracketed(reason));
     case FileAction::Write:

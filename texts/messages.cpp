@@ -247,7 +247,7 @@ std::string too_many_key_bytes()
 std::string value_refused(std::string_view file, std::string_view sheet, std::string_view cell,
                           std::string_view cause)
 {
-    return about(file, "工作表" + quoted(sheet) + "单元格 " + std::string(cell) + std::string(cause),
+    return about(file, "工作表" + quoted(sheet) + "的单元格 " + std::string(cell) + " " + std::string(cause),
                  "sheet " + quoted(sheet) + " cell " + std::string(cell) + " " + std::string(cause));
 }
 
@@ -315,8 +315,8 @@ std::string stop_cause(StopCause cause)
 
 std::string stopped(StopCause cause, std::size_t written, std::size_t count)
 {
-    return either("quorvane-batch: 被 " + stop_cause(cause) + " 停止：" + number(count) + " 份文档写了 " + number(written) +
-                      " 份，没有写了一半的",
+    return either("quorvane-batch: 被 " + stop_cause(cause) + " 停止：共 " + number(count) + " 份文档，已写 " +
+                      number(written) + " 份，没有只写了一半的",
                   "quorvane-batch: stopped by " + stop_cause(cause) + ": " + number(written) + " of " + number(count) +
                       " documents written, none half-written");
 }

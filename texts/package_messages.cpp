@@ -335,7 +335,7 @@ std::string more_cells_than_a_row(std::size_t row)
 
 std::string cell_fault(std::string_view cell, std::string_view cause)
 {
-    return either("单元格 " + std::string(cell) + std::string(cause),
+    return either("单元格 " + std::string(cell) + " " + std::string(cause),
                   "cell " + std::string(cell) + " " + std::string(cause));
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/standard_streams.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 namespace {
@@ -18,7 +19,7 @@ void run_guarded(const Command& func)
     } catch (const std::exception& failure) {
         write_stderr_line(failure.what());
     } catch (...) {
-        write_stderr_line("unknown failure in a background task");
+        write_stderr_line(texts::unknown_task_failure());
     }
     flush_stdout();
 }
@@ -31,7 +32,7 @@ void thread_gui(Command func)
         std::thread([func = std::move(func)] { run_guarded(func); }).detach();
     } catch (const std::system_error& failure) {
         // Called from the event loop, where an exception must not land.
-        write_stderr_line(std::string("cannot start a background task: ") + failure.what());
+        write_stderr_line(texts::task_not_started(failure.what()));
     }
 }
 

@@ -11,6 +11,8 @@
 #include "app/program_exit.h"
 #include "app/qt_translation.h"
 #include "formats/command_line.h"
+#include "texts/language.h"
+#include "texts/user_language.h"
 
 namespace quorvane {
 
@@ -23,6 +25,9 @@ template <typename Controller>
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     open_missing_standard_streams();
+    // Decided once, before any thread starts: the failure descriptions the process writes
+    // speak this language; the window's own texts stay as they are.
+    texts::set_message_language(texts::user_language());
     QApplication app(argc, argv);
     load_qt_translation(QLocale::system());
 

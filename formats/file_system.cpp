@@ -1,5 +1,7 @@
 #include "formats/file_system.h"
 
+#include "texts/file_messages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -378,8 +380,7 @@ std::string absolute_path(const std::string& utf8_path)
     std::error_code error;
     const auto absolute = std::filesystem::absolute(native_path(utf8_path), error);
     if (error) {
-        throw FileAccessError(utf8_path + ": cannot be found from the working folder (" +
-                              error.message() + ")");
+        throw FileAccessError(texts::file_action_failed(utf8_path, texts::FileAction::FindFromWorkingFolder, error.message()));
     }
     // "/" separators on every system, as the output naming and the file dialog have them.
     const auto text = absolute.generic_u8string();
@@ -391,17 +392,17 @@ void make_folder(const std::string& path)
     std::error_code error;
     std::filesystem::create_directories(native_path(path), error);
     if (error) {
-        throw FileAccessError(path + ": the folder cannot be made (" + error.message() + ")");
+        throw FileAccessError(texts::file_action_failed(path, texts::FileAction::MakeFolder, error.message()));
     }
 }
 
 NameLimit name_limit_in([[maybe_unused]] const std::string& folder)
 {
 #ifdef _WIN32
-    return {255, "UTF-16 units"};
+    return {255, texts::LengthUnit::Utf16Units};
 #else
     const long longest = pathconf(folder.empty() ? "." : native_path(folder).c_str(), _PC_NAME_MAX);
-    return {longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX}, "bytes"};
+    return {longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX}, texts::LengthUnit::Bytes};
 #endif
 }
 
@@ -487,8 +488,7 @@ AppendingFile::AppendingFile(const std::string& path) : path_(path)
 {
     OpenFile file(native_path(path), O_WRONLY | O_CREAT | O_APPEND);
     if (!file.is_open()) {
-        throw FileAccessError(path + ": cannot be opened for appending (" + system_reason(errno) +
-                              ")");
+        throw FileAccessError(texts::file_action_failed(path, texts::FileAction::OpenForAppending, system_reason(errno)));
     }
     descriptor_ = file.release();
 }
@@ -501,7 +501,7 @@ AppendingFile::~AppendingFile()
 void AppendingFile::append(std::string_view bytes)
 {
     if (const int failure = write_all(descriptor_, bytes); failure != 0) {
-        throw FileAccessError(path_ + ": cannot be written (" + system_reason(failure) + ")");
+        throw FileAccessError(texts::file_action_failed(path_, texts::FileAction::Write, system_reason(failure)));
     }
 }
 
@@ -517,19 +517,19 @@ OpenFile open_for_reading(const std::string& path)
         // would block the read.
         const auto status = std::filesystem::status(native, error);
         if (status.type() == std::filesystem::file_type::directory) {
-            throw FileAccessError(path + ": a folder, not a file");
+            throw FileAccessError(texts::file_is_a_folder(path));
         }
         if (std::filesystem::exists(status)) {
-            throw FileAccessError(path + ": not a regular file (a pipe, a device or a socket)");
+            throw FileAccessError(texts::file_not_regular(path));
         }
         if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
-            throw FileAccessError(path + ": cannot be opened for reading (" + error.message() + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::OpenForReading, error.message()));
         }
-        throw FileNotFoundError(path + ": no such file");
+        throw FileNotFoundError(texts::file_not_found(path));
     }
     OpenFile file(native, O_RDONLY);
     if (!file.is_open()) {
-        throw FileAccessError(path + ": cannot be opened for reading (" + system_reason(errno) + ")");
+        throw FileAccessError(texts::file_action_failed(path, texts::FileAction::OpenForReading, system_reason(errno)));
     }
     return file;
 }
@@ -538,9 +538,9 @@ OpenFile open_for_reading(const std::string& path)
 void read_file_into(const std::string& path, std::string& bytes)
 {
     const OpenFile file = open_for_reading(path);
-    naming_file_when_memory_runs_out(path, "read", [&] {
+    naming_file_when_memory_runs_out(path, texts::FileAction::Read, [&] {
         if (const int failure = read_all(file.descriptor(), bytes, status_size(file)); failure != 0) {
-            throw FileAccessError(path + ": cannot be read (" + system_reason(failure) + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Read, system_reason(failure)));
         }
     });
 }
@@ -598,16 +598,16 @@ const std::string& RereadFile::read()
         let_go();
         OpenFile file = open_for_reading(path_);
         if (fstat(file.descriptor(), &now) != 0) {
-            throw FileAccessError(path_ + ": cannot be read (" + system_reason(errno) + ")");
+            throw FileAccessError(texts::file_action_failed(path_, texts::FileAction::Read, system_reason(errno)));
         }
         status_ = status_of<Status>(now);
         descriptor_ = file.release();
     }
-    const int failure = naming_file_when_memory_runs_out(path_, "read", [&] {
+    const int failure = naming_file_when_memory_runs_out(path_, texts::FileAction::Read, [&] {
         return read_all(descriptor_, bytes_, static_cast<std::size_t>(now.st_size));
     });
     if (failure != 0) {
-        throw FileAccessError(path_ + ": cannot be read (" + system_reason(failure) + ")");
+        throw FileAccessError(texts::file_action_failed(path_, texts::FileAction::Read, system_reason(failure)));
     }
     return bytes_;
 }
@@ -622,7 +622,7 @@ std::string read_file_part(const std::string& path, std::uint64_t offset, std::s
     const bool placed = lseek(file.descriptor(), static_cast<off_t>(offset), SEEK_SET) >= 0;
 #endif
     if (!placed) {
-        throw FileAccessError(path + ": cannot be read (" + system_reason(errno) + ")");
+        throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Read, system_reason(errno)));
     }
     std::string bytes(count, '\0');
     std::size_t filled = 0;
@@ -636,7 +636,7 @@ std::string read_file_part(const std::string& path, std::uint64_t offset, std::s
             continue;
         }
         if (got < 0) {
-            throw FileAccessError(path + ": cannot be read (" + system_reason(errno) + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Read, system_reason(errno)));
         }
         if (got == 0) {
             break;
@@ -664,7 +664,7 @@ public:
             failure = file_.is_open() ? 0 : errno;
         }
         if (failure != 0) {
-            throw FileAccessError(path + ": cannot be written (" + system_reason(failure) + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Write, system_reason(failure)));
         }
         // A file system without locks still has the age rule.
         lock_without_waiting(file_.descriptor());
@@ -719,7 +719,7 @@ public:
         std::error_code error;
         std::filesystem::rename(path_, native, error);
         if (error) {
-            throw FileAccessError(path + ": cannot be written (" + error.message() + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Write, error.message()));
         }
         renamed_ = true;
         file_.close();
@@ -769,7 +769,7 @@ void write_file_atomically(const std::string& path, std::string_view bytes)
             failure = temporary.settle();
         }
         if (failure != 0) {
-            throw FileAccessError(path + ": cannot be written (" + system_reason(failure) + ")");
+            throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Write, system_reason(failure)));
         }
     });
 }
@@ -781,8 +781,7 @@ std::size_t completed_atomic_writes()
 
 FileAccessError durability_failure(const std::string& folder, int error_number)
 {
-    return FileAccessError(folder + ": what was written here cannot be saved to disk (" +
-                           system_reason(error_number) + ")");
+    return FileAccessError(texts::file_action_failed(folder, texts::FileAction::SaveToDisk, system_reason(error_number)));
 }
 
 void make_durable(const std::string& folder)

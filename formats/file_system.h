@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "formats/errors.h"
+#include "texts/file_messages.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 
@@ -89,7 +91,7 @@ void remove_file_if_empty(const std::string& path);
 // POSIX systems, UTF-16 units on Windows.
 struct NameLimit {
     std::size_t longest;
-    std::string_view unit;
+    texts::LengthUnit unit;
 };
 
 // The limit of the folder at `folder`: what its file system says (NAME_MAX where it says
@@ -173,16 +175,15 @@ FileAccessError durability_failure(const std::string& folder, int error_number);
 // waits for saves under way and lets no new one start. Never released once taken.
 void block_saves_for_exit();
 
-// Runs `work`, which reads (or writes) the file at `path`; a lack of memory on the way
-// becomes an OutOfMemoryError naming that file.
+// Runs `work`, which reads (texts::FileAction::Read) or writes (Write) the file at `path`; a
+// lack of memory on the way becomes an OutOfMemoryError naming that file.
 template <typename Work>
-decltype(auto) naming_file_when_memory_runs_out(const std::string& path, std::string_view doing,
-                                                Work&& work)
+decltype(auto) naming_file_when_memory_runs_out(const std::string& path, texts::FileAction doing, Work&& work)
 {
     try {
         return work();
     } catch (const std::bad_alloc&) {
-        throw OutOfMemoryError(path + ": not enough memory to " + std::string(doing) + " the file");
+        throw OutOfMemoryError(texts::memory_short_for(path, doing));
     }
 }
 

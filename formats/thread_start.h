@@ -3,24 +3,23 @@
 // system's bare words. Any thread.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <system_error>
 
 #include "formats/errors.h"
+#include "texts/file_messages.h"
 
 namespace quorvane {
 
-// Returns `start()`, which starts a thread for `for_what` ("the worker thread"). Throws
-// ResourceError "cannot start the worker thread: Resource temporarily unavailable" when the
-// system refuses the thread.
+// Returns `start()`, which starts a thread for `task`. Throws ResourceError ("cannot start the
+// thread that reads the table: Resource temporarily unavailable") when the system refuses the
+// thread.
 template <typename Start>
-decltype(auto) starting_thread(std::string_view for_what, Start&& start)
+decltype(auto) starting_thread(texts::ThreadTask task, Start&& start)
 {
     try {
         return start();
     } catch (const std::system_error& refused) {
-        throw ResourceError("cannot start " + std::string(for_what) + ": " + refused.code().message());
+        throw ResourceError(texts::thread_not_started(task, refused.code().message()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "merge/excel_data.h"
 #include "merge/filling_ahead.h"
 #include "merge/name_column.h"
+#include "texts/messages.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -63,20 +64,20 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     // ready for the table's keys as soon as row 1 has given them. What reading it threw is
     // only seen by the first record.
     std::promise<ReplaceDict::Keys> keys;
-    std::future<TemplateRead> template_read = starting_thread("the thread that reads the template", [&] {
+    std::future<TemplateRead> template_read = starting_thread(texts::ThreadTask::ReadTemplate, [&] {
         return std::async(std::launch::async, [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
             return read_template(word_path, way, std::move(known));
         });
     });
     KeysTold keys_told(keys);
-    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(excel_path, "read", [&] {
+    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(excel_path, texts::FileAction::Read, [&] {
         return getExcelData(excel_path, texts::kSheetName, [&](const ReplaceDict::Keys& row_1) { keys_told.tell(row_1); });
     });
     keys_told.tell(nullptr);
     if (sinks.records) {
         sinks.records(replace_dict_list.size());
     }
-    std::vector<SparedFile> spared{{"the template", word_path}, {"the table", excel_path}};
+    std::vector<SparedFile> spared{{texts::InputRole::Template, word_path}, {texts::InputRole::Table, excel_path}};
     spared.insert(spared.end(), also_spared.begin(), also_spared.end());
     ensure_outputs_spare(word_path, replace_dict_list, spared);
 
@@ -100,7 +101,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         sinks.paths(output_path);
 
         const std::string& template_bytes = naming_file_when_memory_runs_out(
-            word_path, "read", [&]() -> const std::string& { return word_file.read(); });
+            word_path, texts::FileAction::Read, [&]() -> const std::string& { return word_file.read(); });
         FilledRecord filled = filling.take(done - 1, template_bytes);
         if (sinks.trace_lines) {
             sinks.trace_lines(filled.trace_text);
@@ -112,17 +113,14 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         }
         if (!is_acceptable_name_value(name_value)) {
             const std::string shown = visible_name(name_value);
-            throw RefusedNameError(new_word(word_path, shown) + ": the name \"" + shown +
-                                   "\" cannot be part of a file name in the template's folder");
+            throw RefusedNameError(texts::name_refused(new_word(word_path, shown), shown));
         }
         if (const std::size_t length = name_length(std::string_view(output_path).substr(folder.size()));
             length > name_limit.longest) {
-            throw RefusedNameError(output_path + ": the name of row " + std::to_string(done + 1) + ", \"" +
-                                   name_value + "\", makes a file name of " + std::to_string(length) + " " +
-                                   std::string(name_limit.unit) + ", more than the " +
-                                   std::to_string(name_limit.longest) + " a name may have in this folder");
+            throw RefusedNameError(texts::name_too_long(output_path, done + 1, name_value, length, name_limit.unit,
+                                                        name_limit.longest));
         }
-        naming_file_when_memory_runs_out(output_path, "write",
+        naming_file_when_memory_runs_out(output_path, texts::FileAction::Write,
                                          [&] { write_file_atomically(output_path, filled.package); });
         if (done == replace_dict_list.size()) {
             // The last progress line promises that every document is on the disk.

@@ -36,7 +36,7 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
     ReplaceDictList records;
     try {
         records = naming_file_when_memory_runs_out(
-            excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
+            excel_path, texts::FileAction::Read, [&] { return getExcelData(excel_path, texts::kSheetName); });
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
         return findings;
@@ -47,14 +47,14 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
     }
     try {
         name_value_of(records.front(), excel_path);
-        ensure_outputs_spare(word_path, records, {{"the template", word_path}, {"the table", excel_path}});
+        ensure_outputs_spare(word_path, records, {{texts::InputRole::Template, word_path}, {texts::InputRole::Table, excel_path}});
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
     }
     std::optional<DocxDocument> document;
     try {
         document.emplace(naming_file_when_memory_runs_out(
-            word_path, "read", [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); }));
+            word_path, texts::FileAction::Read, [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); }));
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
     }

@@ -26,7 +26,7 @@ TemplateRead read_template_from(const std::string& word_path, FillWay way, ReadB
 {
     TemplateRead read{TemplateCache(way), nullptr};
     try {
-        naming_file_when_memory_runs_out(word_path, "read", [&] { read.cache.read(word_path, read_bytes()); });
+        naming_file_when_memory_runs_out(word_path, texts::FileAction::Read, [&] { read.cache.read(word_path, read_bytes()); });
     } catch (...) {
         read.failure = std::current_exception();
     }
@@ -141,7 +141,7 @@ void FillingAhead::start(std::size_t first, TemplateRead read)
     package_bytes_waiting_ = 0;
     stopping_ = false;
     worker_ended_ = false;
-    worker_ = starting_thread("the thread that fills the documents", [&] {
+    worker_ = starting_thread(texts::ThreadTask::FillDocuments, [&] {
         return std::thread([this, first, read = std::move(read)]() mutable {
             fill_from(first, std::move(read));
             const std::lock_guard lock(mutex_);
@@ -232,7 +232,7 @@ void FillingAhead::fill_from(std::size_t first, TemplateRead read)
 void FillingAhead::fill(TemplateCache& word_template, const ReplaceDict& record, FilledRecord& filled) const
 {
     const std::string output_path = output_path_of_(record);
-    naming_file_when_memory_runs_out(output_path, "write", [&] {
+    naming_file_when_memory_runs_out(output_path, texts::FileAction::Write, [&] {
         const LineSink trace = [&](const std::string& line) { filled.keep_trace(line); };
         filled.package = word_template.fill(record, trace).to_bytes();
     });

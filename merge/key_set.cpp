@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "merge/errors.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 namespace {
@@ -53,7 +54,7 @@ KeySet::Automaton::Automaton(const std::vector<std::string>& keys)
             if (next == none) {
                 if (states_.size() >= none - 1) {
                     // The table's bounds keep a read table's keys far below this.
-                    throw TableTooLargeError("too many key bytes for one key set");
+                    throw TableTooLargeError(texts::too_many_key_bytes());
                 }
                 next = static_cast<std::uint32_t>(states_.size());
                 children[state].emplace_back(byte, next);

@@ -1,6 +1,7 @@
 #include "merge/name_column.h"
 
 #include "merge/errors.h"
+#include "texts/messages.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -9,9 +10,7 @@ std::string name_value_of(const ReplaceDict& record, const std::string& excel_pa
 {
     const auto name_value = record.find(texts::kNameColumn);
     if (!name_value) {
-        throw MissingNameColumnError(excel_path + ": sheet \"" + std::string(texts::kSheetName) +
-                                     "\" has no column headed \"" + std::string(texts::kNameColumn) +
-                                     "\"");
+        throw MissingNameColumnError(texts::name_column_missing(excel_path, texts::kSheetName, texts::kNameColumn));
     }
     return std::string(*name_value);
 }

@@ -11,6 +11,7 @@
 #include "merge/excel_data.h"
 #include "merge/number_text.h"
 #include "merge/table_value.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 namespace {
@@ -111,10 +112,7 @@ ReplaceDictList RecordsBuilder::finish() &&
     }
     const std::size_t data_rows = last_->row;
     if (keys_->size() != 0 && data_rows > kMaxTableValues / keys_->size()) {
-        throw TableTooLargeError(file_ + ": sheet \"" + sheet_ + "\" has " +
-                                 std::to_string(data_rows) + " rows under " +
-                                 std::to_string(keys_->size()) + " keys, more than the " +
-                                 std::to_string(kMaxTableValues) + " values a table may give");
+        throw TableTooLargeError(texts::table_too_large(file_, sheet_, data_rows, keys_->size(), kMaxTableValues));
     }
     if (row_failure_) {
         std::rethrow_exception(row_failure_);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "merge/errors.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 
@@ -18,7 +19,7 @@ ReplaceDict::ReplaceDict(Keys keys, const std::vector<std::string>& values) : ke
     for (const std::string& value : values) {
         if (own.size() + value.size() > std::numeric_limits<std::uint32_t>::max()) {
             // The table's bounds keep a read table far below this.
-            throw TableTooLargeError("a record's values pass 4 GiB");
+            throw TableTooLargeError(texts::record_values_too_large());
         }
         spans.push_back({static_cast<std::uint32_t>(own.size()),
                          static_cast<std::uint32_t>(value.size())});

@@ -5,6 +5,7 @@
 
 #include "formats/file_system.h"
 #include "merge/output_naming.h"
+#include "texts/messages.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -35,9 +36,7 @@ void ensure_outputs_spare(std::string_view word_path, const ReplaceDictList& rec
         }
         for (const auto& [input, file] : existing) {
             if (*identity == input) {
-                throw OutputReplacesInputError(output + ": the document of row " + std::to_string(row) +
-                                               " would replace " + std::string(file->role) + " " +
-                                               file->path + "; nothing was written");
+                throw OutputReplacesInputError(texts::output_replaces_input(output, row, file->role, file->path));
             }
         }
     }

@@ -10,12 +10,13 @@
 
 #include "merge/errors.h"
 #include "merge/replace_dict.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 
 struct SparedFile {
-    // What the file is to the run, as the message names it: "the template", "the table", "the log".
-    std::string_view role;
+    // What the file is to the run, as the message names it.
+    texts::InputRole role;
     std::string path;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/utf8.h"
+#include "texts/messages.h"
 
 namespace quorvane {
 
@@ -10,8 +11,7 @@ void check_table_value(std::string_view text, std::string_view file, std::string
                        CellPosition position)
 {
     const auto refuse = [&](const std::string& cause) {
-        throw RefusedValueError(std::string(file) + ": sheet \"" + std::string(sheet) +
-                                "\" cell " + cell_reference_text(position) + " " + cause);
+        throw RefusedValueError(texts::value_refused(file, sheet, cell_reference_text(position), cause));
     };
     std::size_t units = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -37,16 +37,15 @@ void check_table_value(std::string_view text, std::string_view file, std::string
         }
         const auto c = next_code_point(text, at);
         if (!c) {
-            refuse("holds bytes that are not UTF-8 text");
+            refuse(texts::value_not_utf8());
         }
         if (!is_xml_char(*c)) {
-            refuse("holds " + code_point_name(*c) + ", a character no document may hold");
+            refuse(texts::value_character_refused(code_point_name(*c)));
         }
         units += *c > 0xFFFF ? 2 : 1;
     }
     if (units > kMaxCellCharacters) {
-        refuse("holds " + std::to_string(units) + " characters, more than the " +
-               std::to_string(kMaxCellCharacters) + " a cell can hold");
+        refuse(texts::value_too_long(units, kMaxCellCharacters));
     }
 }
 

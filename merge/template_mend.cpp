@@ -7,6 +7,7 @@
 #include "merge/errors.h"
 #include "merge/excel_data.h"
 #include "merge/template_check.h"
+#include "texts/messages.h"
 #include "texts/texts.h"
 
 namespace quorvane {
@@ -30,16 +31,16 @@ MendOutcome mend_template(const std::string& word_path, const std::string& excel
     const std::string target = output_path ? *output_path : mended_path(word_path);
     for (const std::string& input : {word_path, excel_path}) {
         if (is_same_file(target, input)) {
-            throw OutputReplacesInputError(target + ": the mended template cannot replace the template or the table");
+            throw OutputReplacesInputError(texts::mended_copy_replaces_input(target));
         }
     }
     if (identity_of(target)) {
-        throw MendedCopyExistsError(target + ": a file of this name is already there; it is not replaced");
+        throw MendedCopyExistsError(texts::mended_copy_exists(target));
     }
     const ReplaceDictList records = naming_file_when_memory_runs_out(
-        excel_path, "read", [&] { return getExcelData(excel_path, texts::kSheetName); });
+        excel_path, texts::FileAction::Read, [&] { return getExcelData(excel_path, texts::kSheetName); });
     DocxDocument document = naming_file_when_memory_runs_out(
-        word_path, "read", [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); });
+        word_path, texts::FileAction::Read, [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); });
     const std::vector<RunJoin> joins =
         mending_joins(template_texts(document), records.empty() ? std::vector<std::string>{} : records.front().keys().keys());
     if (joins.empty()) {

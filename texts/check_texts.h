@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::texts {
+#include "texts/language.h"
 
-enum class Language { Chinese, English };
+namespace quorvane::texts {
 
 // Where a text stands in a template, as a finding names it.
 enum class PlaceName {

@@ -6,8 +6,8 @@
 #include "merge/check_files.h"
 #include "merge/finding_lines.h"
 #include "merge/template_mend.h"
+#include "texts/language.h"
 #include "tools/check_json.h"
-#include "tools/user_language.h"
 
 namespace quorvane::tools {
 namespace {
@@ -29,7 +29,7 @@ int run_check(const CheckOptions& options, std::FILE* out)
     if (options.json) {
         put(out, findings_json(findings));
     } else {
-        const texts::Language language = user_language();
+        const texts::Language language = texts::message_language();
         for (const Finding& finding : findings) {
             put(out, finding_line(finding, language) + "\n");
         }
@@ -43,7 +43,7 @@ int run_mend(const MendOptions& options, std::FILE* out)
         options.output_path ? std::optional(absolute_path(*options.output_path)) : std::nullopt;
     const MendOutcome outcome =
         mend_template(absolute_path(options.template_path), absolute_path(options.table_path), output);
-    const texts::Language language = user_language();
+    const texts::Language language = texts::message_language();
     put(out, (outcome.path.empty() ? texts::nothing_to_mend_line(language)
                                    : texts::mended_line(language, outcome.path, outcome.joined)) +
                  "\n");

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #ifdef _WIN32
@@ -13,6 +14,7 @@
 
 #include "formats/file_system.h"
 #include "formats/thread_start.h"
+#include "texts/messages.h"
 
 namespace quorvane::tools {
 namespace {
@@ -22,13 +24,21 @@ constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
 // Shared with the watcher, which outlives every object of the run.
 std::atomic<std::size_t> record_count{kUnknown};
 std::atomic<bool> erases_line{false};
+std::mutex bar_mutex;
+ProgressBar* shown_bar = nullptr;
 
 // Lets the save in hand finish and starts no other, then tells what was written.
-void settle_and_tell(std::string_view signal_name)
+void settle_and_tell(texts::StopCause cause)
 {
     block_saves_for_exit();
+    {
+        const std::lock_guard lock(bar_mutex);
+        if (shown_bar != nullptr) {
+            shown_bar->retire();
+        }
+    }
     const std::size_t count = record_count;
-    std::string line = stopped_line(signal_name, completed_atomic_writes(),
+    std::string line = stopped_line(cause, completed_atomic_writes(),
                                     count == kUnknown ? std::nullopt : std::optional<std::size_t>(count));
     if (erases_line) {
         // Back to the start of the line the progress bar is on, and clear it.
@@ -44,21 +54,21 @@ void settle_and_tell(std::string_view signal_name)
 
 BOOL WINAPI on_console_event(DWORD event)
 {
-    const char* name = nullptr;
+    texts::StopCause cause = texts::StopCause::CtrlC;
     switch (event) {
     case CTRL_C_EVENT:
-        name = "Ctrl-C";
+        cause = texts::StopCause::CtrlC;
         break;
     case CTRL_BREAK_EVENT:
-        name = "Ctrl-Break";
+        cause = texts::StopCause::CtrlBreak;
         break;
     case CTRL_CLOSE_EVENT:
-        name = "the console being closed";
+        cause = texts::StopCause::ConsoleClosed;
         break;
     default:
         return FALSE;
     }
-    settle_and_tell(name);
+    settle_and_tell(cause);
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
@@ -74,15 +84,15 @@ sigset_t stop_signals()
     return signals;
 }
 
-const char* signal_name(int signal_number)
+texts::StopCause stop_cause(int signal_number)
 {
     switch (signal_number) {
     case SIGINT:
-        return "Ctrl-C (SIGINT)";
+        return texts::StopCause::Interrupt;
     case SIGHUP:
-        return "SIGHUP (the terminal was closed)";
+        return texts::StopCause::HangUp;
     default:
-        return "SIGTERM";
+        return texts::StopCause::Terminate;
     }
 }
 
@@ -91,7 +101,7 @@ const char* signal_name(int signal_number)
     int signal_number = 0;
     while (sigwait(&signals, &signal_number) != 0) {
     }
-    settle_and_tell(signal_name(signal_number));
+    settle_and_tell(stop_cause(signal_number));
     // Ends the process by the same signal, at its default, taken by this thread alone.
     std::signal(signal_number, SIG_DFL);
     sigset_t just_this;
@@ -106,19 +116,18 @@ const char* signal_name(int signal_number)
 
 }  // namespace
 
-std::string stopped_line(std::string_view signal_name, std::size_t written, std::optional<std::size_t> count)
+std::string stopped_line(texts::StopCause cause, std::size_t written, std::optional<std::size_t> count)
 {
-    std::string line = "quorvane-batch: stopped by " + std::string(signal_name);
-    if (!count) {
-        return line + " before the table was read: no document written";
-    }
-    return line + ": " + std::to_string(written) + " of " + std::to_string(*count) +
-           " documents written, none half-written";
+    return count ? texts::stopped(cause, written, *count) : texts::stopped_before_table(cause);
 }
 
-CleanStop::CleanStop(bool erase_line)
+CleanStop::CleanStop(bool erase_line, ProgressBar& bar)
 {
     erases_line = erase_line;
+    {
+        const std::lock_guard lock(bar_mutex);
+        shown_bar = &bar;
+    }
 #ifdef _WIN32
     SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
@@ -126,8 +135,14 @@ CleanStop::CleanStop(bool erase_line)
     // Blocked before any thread starts, so that every later thread has them blocked too and
     // only the watcher takes them.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    starting_thread("the thread that watches for Ctrl-C", [&] { std::thread(watch, signals).detach(); });
+    starting_thread(texts::ThreadTask::WatchForStop, [&] { std::thread(watch, signals).detach(); });
 #endif
+}
+
+CleanStop::~CleanStop()
+{
+    const std::lock_guard lock(bar_mutex);
+    shown_bar = nullptr;
 }
 
 void CleanStop::set_record_count(std::size_t count)

@@ -11,13 +11,15 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "texts/messages.h"
+#include "tools/progress_bar.h"
 
 namespace quorvane::tools {
 
-// The line a stop prints: the signal's name, the documents written, and the run's count of
-// records when the table has been read. Pure.
-std::string stopped_line(std::string_view signal_name, std::size_t written, std::optional<std::size_t> count);
+// The line a stop prints: what stopped the run, the documents written, and the run's count of
+// records when the table has been read. Pure but for the message language.
+std::string stopped_line(texts::StopCause cause, std::size_t written, std::optional<std::size_t> count);
 
 // Watches for the stop signals from its construction for the rest of the process. Made once,
 // on the main thread before any other thread starts: on POSIX the signals are then blocked in
@@ -26,8 +28,10 @@ std::string stopped_line(std::string_view signal_name, std::size_t written, std:
 class CleanStop {
 public:
     // `erase_line` when standard error is a terminal that may show the progress bar: the
-    // line then replaces it.
-    explicit CleanStop(bool erase_line);
+    // line then replaces it. `bar` is retired first, which writes the lines it holds and
+    // draws it no more; it is let go when this object ends.
+    CleanStop(bool erase_line, ProgressBar& bar);
+    ~CleanStop();
     CleanStop(const CleanStop&) = delete;
     CleanStop& operator=(const CleanStop&) = delete;
 

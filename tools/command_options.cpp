@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "texts/messages.h"
+
 namespace quorvane::tools {
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
@@ -27,7 +29,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             options.quiet = true;
         } else if (argument == "--log") {
             if (index + 1 == arguments.size()) {
-                return UsageError{"--log needs a file"};
+                return UsageError{texts::option_needs_file("--log")};
             }
             options.log_path = arguments[++index];
         } else if (argument == "--check") {
@@ -38,28 +40,27 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             mend = true;
         } else if (argument == "--output") {
             if (index + 1 == arguments.size()) {
-                return UsageError{"--output needs a file"};
+                return UsageError{texts::option_needs_file("--output")};
             }
             output_path = arguments[++index];
         } else {
-            return UsageError{"unknown option " + argument};
+            return UsageError{texts::unknown_option(argument)};
         }
     }
     if (files.size() != 2) {
-        return UsageError{files.size() < 2 ? "a template and a table are needed"
-                                           : "only a template and a table are taken"};
+        return UsageError{files.size() < 2 ? texts::files_missing() : texts::files_too_many()};
     }
     if (check && mend) {
-        return UsageError{"--check and --mend are taken one at a time"};
+        return UsageError{texts::check_and_mend_together()};
     }
     if (json && !check) {
-        return UsageError{"--json goes with --check"};
+        return UsageError{texts::option_goes_with("--json", "--check")};
     }
     if (output_path && !mend) {
-        return UsageError{"--output goes with --mend"};
+        return UsageError{texts::option_goes_with("--output", "--mend")};
     }
     if ((check || mend) && (options.log_path || options.quiet)) {
-        return UsageError{"--log and --quiet go with a run, not with --check or --mend"};
+        return UsageError{texts::run_options_with_check_or_mend()};
     }
     if (check) {
         return CheckOptions{files[0], files[1], json};
@@ -74,48 +75,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
 
 std::string help_text()
 {
-    return "usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx\n"
-           "       quorvane-batch --check [--json] TEMPLATE.docx TABLE.xlsx\n"
-           "       quorvane-batch --mend [--output FILE] TEMPLATE.docx TABLE.xlsx\n"
-           "       quorvane-batch --help | --version\n"
-           "\n"
-           "Fills TEMPLATE.docx once for every data row of the sheet \"替换信息\" of TABLE.xlsx,\n"
-           "as the window's \"开始\" button does. Row 1 holds the markers; each copy is written\n"
-           "beside the template as TEMPLATE-NAME.docx, NAME taken from the column \"oo名称oo\".\n"
-           "Standard output receives the paths of the table, the template and every output,\n"
-           "and a trace line for every replacement.\n"
-           "\n"
-           "options:\n"
-           "  --log FILE    append the run log, as the window's log panel shows it, to FILE;\n"
-           "                without it no log is written. FILE may be neither input.\n"
-           "  -q, --quiet   leave out the replacement trace lines; the path lines stay\n"
-           "  --check       write nothing; read both files as a run would and print one line for\n"
-           "                each thing the run would miss or fail on: keys split across runs or\n"
-           "                standing where the run does not go, texts shaped like keys without a\n"
-           "                column, names that collide, are empty or are refused, outputs too long\n"
-           "                or open in another program, numbers and dates, what would stop the run.\n"
-           "                In Chinese when the user's language is Chinese, in English otherwise\n"
-           "  --json        with --check: the same findings as one JSON document\n"
-           "  --mend        write TEMPLATE.已修复.docx beside the template: the table's keys that\n"
-           "                are split across runs differing only invisibly joined into one run;\n"
-           "                the template is never written, an existing copy is never replaced\n"
-           "  --output FILE with --mend: write the mended template to FILE instead\n"
-           "  -h, --help    print this text and exit\n"
-           "  --version     print the version and exit\n"
-           "  --            end of options, for files whose names start with \"-\"\n"
-           "\n"
-           "When standard error is a terminal, a progress bar is drawn there and cleared at the end.\n"
-           "\n"
-           "exit status:\n"
-           "  0  every row's document was written\n"
-           "  1  a failure, described in one line on standard error; documents written before it\n"
-           "     stay, and none is left half-written\n"
-           "  2  wrong arguments\n"
-           "  3  with --check: the run would go through but something above would go wrong;\n"
-           "     with --check, 1 means the run would fail and 0 that nothing was found\n"
-           "  128+N  stopped by signal N (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP): the\n"
-           "     document being saved is finished, no other is begun, and one line on standard\n"
-           "     error says how many were written\n";
+    return texts::batch_help();
 }
 
 }  // namespace quorvane::tools

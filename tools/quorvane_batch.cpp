@@ -5,7 +5,10 @@
 // log, when asked for, is appended to its file exactly as the log panel would receive it, and
 // a log line that cannot be written ends the run. Exit status: 0 after the last record, 1 on a
 // failure (its description on standard error), 2 on wrong arguments, including a log file that
-// is the template or the table. --check and --mend run no batch (tools/check_command.h).
+// is the template or the table, and a workbook and a document given the wrong way round.
+// Messages are in the user's language, decided once at the start. --check and --mend run no
+// batch (tools/check_command.h).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -24,8 +27,13 @@
 
 #include "formats/command_line.h"
 #include "formats/file_system.h"
+#include "formats/package/package_kind.h"
 #include "merge/batch_run.h"
+#include "merge/output_naming.h"
+#include "texts/language.h"
+#include "texts/messages.h"
 #include "texts/texts.h"
+#include "texts/user_language.h"
 #include "tools/check_command.h"
 #include "tools/clean_stop.h"
 #include "tools/command_options.h"
@@ -33,15 +41,19 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx";
-
-void write_line(std::FILE* stream, const std::string& line)
+// `line` and its line feed, to be written in one write; the buffer is kept for the next line,
+// as a run writes tens of thousands.
+const std::string& ended(const std::string& line)
 {
-    // The line and its line feed in one write; the buffer is kept for the next line, as a
-    // run writes tens of thousands.
     thread_local std::string whole;
     whole.assign(line);
     whole.push_back('\n');
+    return whole;
+}
+
+void write_line(std::FILE* stream, const std::string& line)
+{
+    const std::string& whole = ended(line);
     std::fwrite(whole.data(), 1, whole.size(), stream);
 }
 
@@ -54,9 +66,27 @@ bool is_terminal(std::FILE* stream)
 #endif
 }
 
-int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar& progress,
-        quorvane::tools::CleanStop& clean_stop)
+// A workbook where the template should be and a document where the table should be: said as
+// such before either is read further, as the wrong arguments they are.
+bool given_swapped(const std::string& template_path, const std::string& table_path)
 {
+    const std::string word_path = quorvane::absolute_path(template_path);
+    const std::string excel_path = quorvane::absolute_path(table_path);
+    if (quorvane::package_kind(word_path) != quorvane::PackageKind::Workbook ||
+        quorvane::package_kind(excel_path) != quorvane::PackageKind::Document) {
+        return false;
+    }
+    write_line(stderr, quorvane::texts::swapped_inputs(word_path, excel_path));
+    return true;
+}
+
+// `summary_wanted` when standard error is a terminal: the run then ends with one line there
+// that says how many documents went where in how long.
+int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar& progress,
+        quorvane::tools::CleanStop& clean_stop, bool summary_wanted)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t written = 0;
     const std::string word_path = quorvane::absolute_path(options.template_path);
     const std::string excel_path = quorvane::absolute_path(options.table_path);
     std::unique_ptr<quorvane::AppendingFile> log;
@@ -65,30 +95,20 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     if (options.log_path) {
         const std::string log_path = quorvane::absolute_path(*options.log_path);
         if (quorvane::is_same_file(log_path, word_path) || quorvane::is_same_file(log_path, excel_path)) {
-            write_line(stderr, log_path + ": the log file cannot be the template or the table");
+            write_line(stderr, quorvane::texts::log_is_an_input(log_path));
             return 2;
         }
         log_made_here = !quorvane::identity_of(log_path);
         log = std::make_unique<quorvane::AppendingFile>(log_path);
-        spared.push_back({"the log", log_path});
+        spared.push_back({quorvane::texts::InputRole::Log, log_path});
     }
-    // A bar on the terminal that standard output also writes to would run into its lines.
-    const bool shared_terminal = is_terminal(stdout);
-    const quorvane::LineSink to_stdout = [&](const std::string& line) {
-        if (shared_terminal) {
-            progress.clear();
-        }
-        write_line(stdout, line);
-    };
+    // Standard output's lines go through the bar, which keeps them above itself on a terminal.
+    const quorvane::LineSink to_stdout = [&](const std::string& line) { progress.write(ended(line)); };
     // A record's trace lines in one write, each with its line feed.
     const auto traces_to_stdout = [&](std::string_view lines) {
-        if (options.quiet) {
-            return;
+        if (!options.quiet) {
+            progress.write(lines);
         }
-        if (shared_terminal) {
-            progress.clear();
-        }
-        std::fwrite(lines.data(), 1, lines.size(), stdout);
     };
     // A record's log lines are held until the record is done, then go to the log in one write.
     std::string log_lines;
@@ -110,6 +130,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                 },
                 [&](std::size_t done, std::size_t count) {
                     append_held_log_lines();
+                    written = done;
                     progress.update(done, count);
                 },
                 [&](std::size_t count) { clean_stop.set_record_count(count); }},
@@ -123,6 +144,11 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         throw;
     }
     append_held_log_lines();
+    progress.clear();
+    if (summary_wanted) {
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+        write_line(stderr, quorvane::texts::run_summary(written, quorvane::save_word_path(word_path), taken.count()));
+    }
     return 0;
 }
 
@@ -140,6 +166,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     quorvane::prepare_standard_streams();
+    // Decided once, before any thread starts: everything below speaks this language.
+    quorvane::texts::set_message_language(quorvane::texts::user_language());
     std::vector<std::string> arguments = quorvane::utf8_arguments(argc, argv);
     if (!arguments.empty()) {
         arguments.erase(arguments.begin());
@@ -154,27 +182,38 @@ int main(int argc, char** argv)
         return 0;
     }
     if (const auto* wrong = std::get_if<quorvane::tools::UsageError>(&command)) {
-        write_line(stderr, "quorvane-batch: " + wrong->message + "; " + std::string(kUsage));
+        write_line(stderr, quorvane::texts::usage_line(wrong->message));
         return 2;
     }
-    quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr));
+    quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr), stdout, is_terminal(stdout));
     try {
+        const bool swapped = std::visit(
+            [](const auto& inputs) {
+                if constexpr (requires { inputs.template_path; }) {
+                    return given_swapped(inputs.template_path, inputs.table_path);
+                }
+                return false;
+            },
+            command);
+        if (swapped) {
+            return 2;
+        }
         if (const auto* check = std::get_if<quorvane::tools::CheckOptions>(&command)) {
             return quorvane::tools::run_check(*check, stdout);
         }
         if (const auto* mend = std::get_if<quorvane::tools::MendOptions>(&command)) {
             return quorvane::tools::run_mend(*mend, stdout);
         }
-        quorvane::tools::CleanStop clean_stop(is_terminal(stderr));
-        return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop);
+        quorvane::tools::CleanStop clean_stop(is_terminal(stderr), progress);
+        return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop, is_terminal(stderr));
     } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
         progress.clear();
-        write_line(stderr, "quorvane-batch: not enough memory to go on");
+        std::fflush(stdout);
+        write_line(stderr, quorvane::texts::no_memory_to_go_on());
         return 1;
     } catch (const std::exception& failure) {
-        std::fflush(stdout);
         progress.clear();
+        std::fflush(stdout);
         write_line(stderr, failure.what());
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "formats/docx/text_map.h"
 #include "formats/docx/tree.h"
 #include "formats/file_system.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -206,12 +207,11 @@ Cell Table::cell(std::size_t row, std::size_t column) const
 {
     const auto all_rows = rows();
     if (row >= all_rows.size()) {
-        throw CellNotFoundError("table has no row " + std::to_string(row));
+        throw CellNotFoundError(texts::table_without_row(row));
     }
     const auto cells = all_rows[row].cells();
     if (column >= cells.size()) {
-        throw CellNotFoundError("table row " + std::to_string(row) + " has no cell " +
-                                std::to_string(column));
+        throw CellNotFoundError(texts::row_without_cell(row, column));
     }
     return cells[column];
 }
@@ -300,7 +300,7 @@ Paragraph DocxDocument::append_paragraph()
 Table DocxDocument::append_table(std::size_t rows, std::size_t columns)
 {
     if (rows == 0 || columns == 0) {
-        throw EmptyTableError("a table needs at least one row and one column");
+        throw EmptyTableError(texts::table_without_size());
     }
     const pugi::xml_node body = parts_->body;
     const long column_width = text_width(body) / static_cast<long>(columns);

@@ -7,6 +7,7 @@
 #include "formats/package/part_name.h"
 #include "formats/package/relationships.h"
 #include "formats/package/xml_part.h"
+#include "texts/package_messages.h"
 
 namespace quorvane::docx {
 namespace {
@@ -23,17 +24,14 @@ constexpr std::string_view kDocumentType =
 
 struct RefusedType {
     std::string_view content_type;
-    std::string_view description;
+    texts::RefusedDocument what;
 };
 
 // Word refuses these under a .docx name, and a copy keeps what the type promises (macros).
 constexpr RefusedType kRefusedTypes[] = {
-    {"application/vnd.ms-word.document.macroEnabled.main+xml",
-     "a macro-enabled document (.docm), not a plain .docx document"},
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
-     "a document template (.dotx), not a plain .docx document"},
-    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
-     "a macro-enabled document template (.dotm), not a plain .docx document"},
+    {"application/vnd.ms-word.document.macroEnabled.main+xml", texts::RefusedDocument::MacroEnabled},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml", texts::RefusedDocument::Template},
+    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", texts::RefusedDocument::MacroEnabledTemplate},
 };
 
 void refuse_unless_plain_document(const Package& package, std::string_view main_part)
@@ -44,14 +42,14 @@ void refuse_unless_plain_document(const Package& package, std::string_view main_
     }
     for (const RefusedType& refused : kRefusedTypes) {
         if (type == refused.content_type) {
-            throw UnsupportedDocumentError(part_failure_text(package.name(), main_part, refused.description));
+            throw UnsupportedDocumentError(part_failure_text(package.name(), main_part, texts::refused_document(refused.what)));
         }
     }
     if (type.empty()) {
-        package.fail(main_part, "the part has no content type, so it is no .docx document");
+        package.fail(main_part, texts::no_content_type());
     }
     throw UnsupportedDocumentError(part_failure_text(
-        package.name(), main_part, "the part has the content type \"" + type + "\", not that of a .docx document"));
+        package.name(), main_part, texts::other_content_type(type)));
 }
 
 }  // namespace
@@ -86,7 +84,7 @@ void parse_main_part(DocxParts& parts)
         }
     }
     throw DamagedPackageError(
-        part_failure_text(parts.name, parts.main_part, "holds no word-processing document body"));
+        part_failure_text(parts.name, parts.main_part, texts::no_document_body()));
 }
 
 std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::string& name)
@@ -94,7 +92,7 @@ std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::strin
     auto parts = std::make_unique<DocxParts>();
     parts->name = name;
     const Package& package =
-        parts->package.emplace(Package::from_bytes(std::move(bytes), name, "a .docx package"));
+        parts->package.emplace(Package::from_bytes(std::move(bytes), name, texts::PackageType::Document));
     parts->archive = package.archive();
     parts->entries.reserve(package.entries().size());
     for (const Package::Entry& entry : package.entries()) {

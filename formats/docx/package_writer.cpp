@@ -6,6 +6,7 @@
 #include "formats/errors.h"
 #include "formats/package/zip_records.h"
 #include "formats/package/zip_writer.h"
+#include "texts/package_messages.h"
 
 namespace quorvane::docx {
 namespace {
@@ -39,8 +40,7 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
 {
     const auto fail = [&](const std::string& cause) {
         const char* name = zip_get_name(archive, index, 0);
-        throw PackageBuildError(document + ": cannot build the package (" + (name != nullptr ? name : "?") +
-                    ": " + cause + ")");
+        throw PackageBuildError(texts::package_not_built(document, name != nullptr ? name : "?", cause));
     };
     zip_stat_t stat;
     constexpr zip_uint64_t kNeeded =
@@ -49,7 +49,7 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
         fail(zip_strerror(archive));
     }
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
-        fail("the part is encrypted");
+        fail(texts::zip_fault(texts::ZipFault::PartEncrypted));
     }
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (file == nullptr) {
@@ -57,7 +57,7 @@ void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document
     }
     bytes.resize(static_cast<std::size_t>(stat.comp_size));
     const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
-    const std::string cause = read < 0 ? zip_file_strerror(file) : "the part ends early";
+    const std::string cause = read < 0 ? zip_file_strerror(file) : texts::zip_fault(texts::ZipFault::PartEndsEarly);
     zip_fclose(file);
     if (read != static_cast<zip_int64_t>(bytes.size())) {
         fail(cause);

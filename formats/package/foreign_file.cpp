@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "texts/package_messages.h"
+
 namespace quorvane {
 namespace {
 
@@ -78,21 +80,6 @@ std::set<std::string> entry_names(const FileReader& read)
     return names;
 }
 
-// ".docx" for "a .docx package", ".xlsx" for "an .xlsx workbook".
-std::string extension_in(std::string_view kind)
-{
-    const auto dot = kind.find('.');
-    if (dot == std::string_view::npos) {
-        return std::string(kind);
-    }
-    return std::string(kind.substr(dot, kind.find(' ', dot) - dot));
-}
-
-std::string foreign(std::string_view what, std::string_view kind)
-{
-    return std::string(what) + ", not " + std::string(kind) + " (save it as " + extension_in(kind) + " first)";
-}
-
 }  // namespace
 
 bool is_compound_file(std::string_view head)
@@ -100,22 +87,22 @@ bool is_compound_file(std::string_view head)
     return head.starts_with(kCompoundMagic);
 }
 
-std::string describe_compound_file(const FileReader& read, std::string_view kind)
+std::string describe_compound_file(const FileReader& read, texts::PackageType kind)
 {
     const std::set<std::string> names = entry_names(read);
     if (names.contains("EncryptedPackage") || names.contains("EncryptionInfo")) {
-        return "protected by a password (save it without a password first)";
+        return texts::password_protected();
     }
     if (names.contains("WordDocument")) {
-        return foreign("a Word 97–2003 document (.doc)", kind);
+        return texts::foreign_file(texts::ForeignFile::WordDoc, kind);
     }
     if (names.contains("Workbook") || names.contains("Book")) {
-        return foreign("an Excel 97–2003 workbook (.xls)", kind);
+        return texts::foreign_file(texts::ForeignFile::ExcelXls, kind);
     }
-    return foreign("an Office 97–2003 file", kind);
+    return texts::foreign_file(texts::ForeignFile::Office97, kind);
 }
 
-std::optional<std::string> describe_opendocument(std::string_view mimetype, std::string_view kind)
+std::optional<std::string> describe_opendocument(std::string_view mimetype, texts::PackageType kind)
 {
     constexpr std::string_view kPrefix = "application/vnd.oasis.opendocument.";
     if (!mimetype.starts_with(kPrefix)) {
@@ -123,12 +110,12 @@ std::optional<std::string> describe_opendocument(std::string_view mimetype, std:
     }
     const std::string_view type = mimetype.substr(kPrefix.size());
     if (type == "spreadsheet") {
-        return foreign("an OpenDocument spreadsheet (.ods)", kind);
+        return texts::foreign_file(texts::ForeignFile::OpenDocumentSpreadsheet, kind);
     }
     if (type == "text") {
-        return foreign("an OpenDocument text (.odt)", kind);
+        return texts::foreign_file(texts::ForeignFile::OpenDocumentText, kind);
     }
-    return foreign("an OpenDocument file", kind);
+    return texts::foreign_file(texts::ForeignFile::OpenDocument, kind);
 }
 
 }  // namespace quorvane

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/package_messages.h"
+
 namespace quorvane {
 
 // Whether `head`, a file's first bytes, begins a compound file (OLE2).
@@ -21,12 +23,12 @@ bool is_compound_file(std::string_view head);
 using FileReader = std::function<std::string(std::uint64_t offset, std::size_t count)>;
 
 // What a compound file is, as the message says it after the file name, for a file that should
-// have been `kind` ("a .docx package"). Reads the header and the first few sectors of the
+// have been `kind`. Reads the header and the first few sectors of the
 // directory only: a few KiB however large the file is.
-std::string describe_compound_file(const FileReader& read, std::string_view kind);
+std::string describe_compound_file(const FileReader& read, texts::PackageType kind);
 
 // What an OpenDocument file is, from the content of its "mimetype" entry, or nullopt when the
 // content names no OpenDocument type.
-std::optional<std::string> describe_opendocument(std::string_view mimetype, std::string_view kind);
+std::optional<std::string> describe_opendocument(std::string_view mimetype, texts::PackageType kind);
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include "formats/package/part_name.h"
 #include "formats/package/xml_check.h"
 #include "formats/package/zip_layout.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -48,9 +49,7 @@ struct Package::Held {
 
 std::string part_failure_text(std::string_view file, std::string_view part, std::string_view cause)
 {
-    std::string text(file);
-    text.append(": part ").append(part).append(": ").append(cause);
-    return text;
+    return texts::part_failure(file, part, cause);
 }
 
 Package::Package(std::unique_ptr<Held> held) : held_(std::move(held)) {}
@@ -58,25 +57,24 @@ Package::Package(Package&&) noexcept = default;
 Package& Package::operator=(Package&&) noexcept = default;
 Package::~Package() = default;
 
-Package Package::open(const std::string& path, std::string_view kind)
+Package Package::open(const std::string& path, texts::PackageType kind)
 {
     if (is_compound_file(read_file_part(path, 0, 8))) {
-        throw NotAPackageError(
-            path + ": " +
-            describe_compound_file([&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
-                                   kind));
+        throw NotAPackageError(texts::other_kind_of_file(
+            path, describe_compound_file(
+                      [&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
+                      kind)));
     }
     return from_bytes(read_file(path), path, kind);
 }
 
-Package Package::from_bytes(std::string bytes, std::string name, std::string_view kind)
+Package Package::from_bytes(std::string bytes, std::string name, texts::PackageType kind)
 {
     auto held = std::make_unique<Held>();
     held->name = std::move(name);
     held->bytes = std::move(bytes);
-    const std::string not_a_package = held->name + ": not " + std::string(kind) + " (";
     if (held->bytes.empty()) {
-        throw NotAPackageError(not_a_package + "the file is empty)");
+        throw NotAPackageError(texts::not_a_package(held->name, kind, texts::zip_fault(texts::ZipFault::FileIsEmpty)));
     }
 
     zip_error_t error;
@@ -91,21 +89,21 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     }
     if (held->zip == nullptr) {
         if (is_compound_file(held->bytes)) {
-            throw NotAPackageError(held->name + ": " +
-                                   describe_compound_file(
-                                       [&](std::uint64_t offset, std::size_t count) {
-                                           return offset < held->bytes.size() ? held->bytes.substr(offset, count)
-                                                                              : std::string();
-                                       },
-                                       kind));
+            throw NotAPackageError(texts::other_kind_of_file(
+                held->name, describe_compound_file(
+                                [&](std::uint64_t offset, std::size_t count) {
+                                    return offset < held->bytes.size() ? held->bytes.substr(offset, count)
+                                                                       : std::string();
+                                },
+                                kind)));
         }
         const int code = zip_error_code_zip(&error);
         const std::string cause = zip_error_strerror(&error);
         zip_error_fini(&error);
         if (code == ZIP_ER_NOZIP || code == ZIP_ER_EOF) {
-            throw NotAPackageError(not_a_package + cause + ")");
+            throw NotAPackageError(texts::not_a_package(held->name, kind, cause));
         }
-        throw DamagedPackageError(held->name + ": damaged package (" + cause + ")");
+        throw DamagedPackageError(texts::damaged_package(held->name, cause));
     }
     zip_error_fini(&error);
 
@@ -120,8 +118,8 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
             ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
         if (raw_name == nullptr || zip_stat_index(held->zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
             (stat.valid & kNeeded) != kNeeded) {
-            throw DamagedPackageError(held->name + ": damaged package (entry " +
-                                      std::to_string(index) + " cannot be read)");
+            throw DamagedPackageError(
+                texts::damaged_package(held->name, texts::entry_unreadable(static_cast<std::size_t>(index))));
         }
         stated.push_back({raw_name, stat.comp_method, stat.crc, stat.comp_size, stat.size});
         held->entries.push_back(
@@ -129,7 +127,7 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     }
     if (const auto fault = find_zip_layout_fault(held->bytes, stated)) {
         if (!fault->entry) {
-            throw DamagedPackageError(held->name + ": damaged package (" + fault->cause + ")");
+            throw DamagedPackageError(texts::damaged_package(held->name, fault->cause));
         }
         throw DamagedPackageError(part_failure_text(held->name, held->entries[*fault->entry].name, fault->cause));
     }
@@ -150,14 +148,14 @@ Package Package::from_bytes(std::string bytes, std::string name, std::string_vie
     std::sort(lowered.begin(), lowered.end());
     const auto twice = std::adjacent_find(lowered.begin(), lowered.end());
     if (twice != lowered.end()) {
-        throw DamagedPackageError(part_failure_text(held->name, *twice, "the part is stored twice"));
+        throw DamagedPackageError(part_failure_text(held->name, *twice, texts::zip_fault(texts::ZipFault::PartStoredTwice)));
     }
     Package package(std::move(held));
     // An OpenDocument file names its type in its first entry, "mimetype", stored as it is.
     if (const Entry* mimetype = package.find("mimetype"); mimetype != nullptr && mimetype->size < 256 &&
                                                             package.find("[Content_Types].xml") == nullptr) {
         if (const auto described = describe_opendocument(package.read(*mimetype), kind)) {
-            throw NotAPackageError(package.name() + ": " + *described);
+            throw NotAPackageError(texts::other_kind_of_file(package.name(), *described));
         }
     }
     return package;
@@ -196,13 +194,12 @@ void Package::fail(std::string_view part, std::string_view cause) const
 void Package::stream(const Entry& entry, const ChunkSink& take) const
 {
     if (entry.size > kMaxPartBytes) {
-        fail(entry.name, "the part unpacks to " + std::to_string(entry.size) +
-                             " bytes, more than the limit of " + kMaxPartBytesText + " for one part");
+        fail(entry.name, texts::part_over_limit(entry.size, kMaxPartBytesText));
     }
     const std::unique_ptr<zip_file_t, ZipFileCloser> file(
         zip_fopen_index(held_->zip, entry.index, 0));
     if (!file) {
-        fail(entry.name, std::string("the part cannot be unpacked (") + zip_strerror(held_->zip) + ")");
+        fail(entry.name, texts::part_not_unpacked(zip_strerror(held_->zip)));
     }
     const auto chunk = std::make_unique<std::array<char, kChunkBytes>>();
     std::uint64_t total = 0;
@@ -211,23 +208,20 @@ void Package::stream(const Entry& entry, const ChunkSink& take) const
         const std::uint64_t wanted = std::min<std::uint64_t>(chunk->size(), entry.size - total + 1);
         const zip_int64_t got = zip_fread(file.get(), chunk->data(), wanted);
         if (got < 0) {
-            fail(entry.name,
-                 std::string("the part cannot be unpacked (") + zip_file_strerror(file.get()) + ")");
+            fail(entry.name, texts::part_not_unpacked(zip_file_strerror(file.get())));
         }
         if (got == 0) {
             break;
         }
         total += static_cast<std::uint64_t>(got);
         if (total > entry.size) {
-            fail(entry.name, "the part holds more than the " + std::to_string(entry.size) +
-                                 " bytes its entry states");
+            fail(entry.name, texts::part_longer_than_stated(entry.size));
         }
         take(std::string_view(chunk->data(), static_cast<std::size_t>(got)));
     }
     // libzip compares the CRC-32 when the data ends; the length is compared here.
     if (total != entry.size) {
-        fail(entry.name, "the part holds " + std::to_string(total) + " bytes where its entry states " +
-                             std::to_string(entry.size));
+        fail(entry.name, texts::part_size_differs(total, entry.size));
     }
 }
 
@@ -235,7 +229,7 @@ void Package::stream(std::string_view part, const ChunkSink& take) const
 {
     const Entry* entry = find(part);
     if (entry == nullptr) {
-        fail(part, "the part is missing");
+        fail(part, texts::zip_fault(texts::ZipFault::PartMissing));
     }
     stream(*entry, take);
 }
@@ -252,7 +246,7 @@ std::string Package::read(std::string_view part) const
 {
     const Entry* entry = find(part);
     if (entry == nullptr) {
-        fail(part, "the part is missing");
+        fail(part, texts::zip_fault(texts::ZipFault::PartMissing));
     }
     return read(*entry);
 }
@@ -284,8 +278,7 @@ void Package::check_total_size() const
         total += std::min(entry.size, kMaxPartBytes + 1);
     }
     if (total > kMaxPackageBytes) {
-        throw DamagedPackageError(held_->name + ": the parts unpack to more than the limit of " +
-                                  kMaxPackageBytesText + " for one package");
+        throw DamagedPackageError(texts::parts_over_package_limit(held_->name, kMaxPackageBytesText));
     }
 }
 

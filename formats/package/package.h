@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/package_messages.h"
+
 namespace quorvane {
 
 // Takes a part's unpacked bytes piece by piece, in order.
@@ -34,12 +36,12 @@ public:
     };
 
     // Opens the package held in `bytes`; `name` stands for it in every message and `kind`
-    // says what it should have been ("a .docx package") when it is no zip at all. Refuses
+    // says what it should have been (a .docx package) when it is no zip at all. Refuses
     // absolute entry names, names holding "..", and names stored twice. Throws
     // NotAPackageError or DamagedPackageError.
-    static Package from_bytes(std::string bytes, std::string name, std::string_view kind);
+    static Package from_bytes(std::string bytes, std::string name, texts::PackageType kind);
     // Reads the file at `path` first: FileNotFoundError and FileAccessError as read_file.
-    static Package open(const std::string& path, std::string_view kind);
+    static Package open(const std::string& path, texts::PackageType kind);
 
     Package(Package&&) noexcept;
     Package& operator=(Package&&) noexcept;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "texts/package_messages.h"
+
 namespace quorvane {
 namespace {
 
@@ -38,15 +40,15 @@ std::string part_name_of_entry(std::string_view entry_name)
 std::optional<std::string> refused_entry_name(std::string_view part_name)
 {
     if (part_name.starts_with('/')) {
-        return "the entry name is an absolute path";
+        return texts::zip_fault(texts::ZipFault::EntryNameAbsolute);
     }
     if (part_name.size() >= 2 && is_ascii_letter(part_name[0]) && part_name[1] == ':') {
-        return "the entry name starts with a drive";
+        return texts::zip_fault(texts::ZipFault::EntryNameWithDrive);
     }
     bool climbs = false;
     for_each_segment(part_name, [&](std::string_view segment) { climbs |= segment == ".."; });
     if (climbs) {
-        return "the entry name holds \"..\"";
+        return texts::zip_fault(texts::ZipFault::EntryNameClimbs);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "formats/package/package.h"
 #include "formats/package/part_name.h"
 #include "formats/package/xml_part.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -102,14 +103,14 @@ std::optional<std::string> related_part(const std::vector<Relationship>& relatio
 std::string main_part_of(const Package& package)
 {
     if (package.find(kPackageRelationships) == nullptr) {
-        package.fail(kPackageRelationships, "the part is missing");
+        package.fail(kPackageRelationships, texts::zip_fault(texts::ZipFault::PartMissing));
     }
     const auto main_part = related_part(relationships_of(package, ""), "officeDocument");
     if (!main_part) {
-        package.fail(kPackageRelationships, "names no main document part");
+        package.fail(kPackageRelationships, texts::no_main_part());
     }
     if (package.find(*main_part) == nullptr) {
-        package.fail(*main_part, "the part is missing");
+        package.fail(*main_part, texts::zip_fault(texts::ZipFault::PartMissing));
     }
     return *main_part;
 }

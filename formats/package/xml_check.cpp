@@ -11,6 +11,7 @@
 #include "formats/package/xml_names.h"
 #include "formats/package/xml_part.h"
 #include "formats/utf8.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -231,16 +232,14 @@ void XmlChecker::count_node()
         // A healthy part, only too big: not said as XML that is not well-formed, which would
         // send the user to mend a sound file.
         throw DamagedPackageError(part_failure_text(
-            file_, part_, std::string("too large to fill: more than ") + kMaxParsedNodesText +
-                              " tags, attributes and texts (the most a part read whole may hold, at offset " +
-                              std::to_string(char_offset_) + ")"));
+            file_, part_, texts::xml_too_many_nodes(kMaxParsedNodesText, char_offset_)));
     }
 }
 
 void XmlChecker::fail_at(const std::string& what, std::size_t offset) const
 {
     throw DamagedPackageError(part_failure_text(
-        file_, part_, "not well-formed XML (" + what + " at offset " + std::to_string(offset) + ")"));
+        file_, part_, texts::xml_not_well_formed(what, offset)));
 }
 
 void XmlChecker::fail(const std::string& what) const
@@ -555,10 +554,10 @@ void XmlChecker::decode_utf8(unsigned char byte)
                           : byte >= 0xF0 && byte <= 0xF4 ? 4
                                                          : 0;
         if (pending_length_ == 0) {
-            fail("invalid UTF-8");
+            fail(texts::xml_fault(texts::XmlFault::InvalidUtf8));
         }
     } else if ((byte & 0xC0) != 0x80) {
-        fail("invalid UTF-8");
+        fail(texts::xml_fault(texts::XmlFault::InvalidUtf8));
     }
     pending_utf8_ += static_cast<char>(byte);
     if (pending_utf8_.size() < pending_length_) {
@@ -568,7 +567,7 @@ void XmlChecker::decode_utf8(unsigned char byte)
     const std::optional<char32_t> c = next_code_point(pending_utf8_, at);
     pending_utf8_.clear();
     if (!c) {
-        fail("invalid UTF-8");
+        fail(texts::xml_fault(texts::XmlFault::InvalidUtf8));
     }
     take(*c);
 }
@@ -585,7 +584,7 @@ void XmlChecker::decode_utf16(unsigned char byte)
                                                         : (pending_unit_ << 8 | byte);
     if (high_surrogate_ != 0) {
         if (unit < 0xDC00 || unit > 0xDFFF) {
-            fail("invalid UTF-16");
+            fail(texts::xml_fault(texts::XmlFault::InvalidUtf16));
         }
         const char32_t c = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00);
         high_surrogate_ = 0;
@@ -596,7 +595,7 @@ void XmlChecker::decode_utf16(unsigned char byte)
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         high_surrogate_ = unit;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        fail("invalid UTF-16");
+        fail(texts::xml_fault(texts::XmlFault::InvalidUtf16));
     } else {
         take(unit);
     }
@@ -605,7 +604,7 @@ void XmlChecker::decode_utf16(unsigned char byte)
 void XmlChecker::take(char32_t c)
 {
     if (!is_xml_char(c)) {
-        fail("character " + code_point_name(c) + ", which XML does not allow,");
+        fail(texts::xml_character_not_allowed(code_point_name(c)));
     }
     const State before = state_;
     switch (state_) {
@@ -662,16 +661,16 @@ void XmlChecker::in_text(char32_t c)
     }
     if (c == '&') {
         if (open_starts_.empty()) {
-            fail("a reference outside the root element");
+            fail(texts::xml_fault(texts::XmlFault::ReferenceOutsideRoot));
         }
         text_.clear();
         reference_offset_ = char_offset_;
         after_reference_ = State::Text;
         state_ = State::Reference;
     } else if (c == '>' && run_ >= 2) {
-        fail("\"]]>\" in text");
+        fail(texts::xml_fault(texts::XmlFault::CdataEndInText));
     } else if (open_starts_.empty() && !is_space(c)) {
-        fail("text outside the root element");
+        fail(texts::xml_fault(texts::XmlFault::TextOutsideRoot));
     }
     run_ = c == ']' ? run_ + 1 : 0;
 }
@@ -688,7 +687,7 @@ void XmlChecker::in_tag_open(char32_t c)
         state_ = State::Bang;
     } else if (is_name_start(c)) {
         if (open_starts_.empty() && seen_root_) {
-            fail("a second root element");
+            fail(texts::xml_fault(texts::XmlFault::SecondRoot));
         }
         start_name(c);
         element_offset_ = char_offset_;
@@ -696,7 +695,7 @@ void XmlChecker::in_tag_open(char32_t c)
         tag_attribute_count_ = 0;
         state_ = State::StartName;
     } else {
-        fail("\"<\" not followed by a name");
+        fail(texts::xml_fault(texts::XmlFault::LessThanWithoutName));
     }
 }
 
@@ -727,7 +726,7 @@ void XmlChecker::in_start_tag(char32_t c)
             name_offset_ = char_offset_;
             state_ = State::AttributeName;
         } else {
-            fail("an unexpected character in a start tag");
+            fail(texts::xml_fault(texts::XmlFault::UnexpectedInStartTag));
         }
         return;
     case State::AttributeName:
@@ -747,7 +746,7 @@ void XmlChecker::in_start_tag(char32_t c)
         if (c == '=') {
             state_ = State::BeforeValue;
         } else if (!is_space(c)) {
-            fail("attribute \"" + name_ + "\" without a value");
+            fail(texts::xml_attribute_without_value(name_));
         }
         return;
     case State::BeforeValue:
@@ -755,14 +754,14 @@ void XmlChecker::in_start_tag(char32_t c)
             quote_ = c;
             state_ = State::Value;
         } else if (!is_space(c)) {
-            fail("an attribute value without quotes");
+            fail(texts::xml_fault(texts::XmlFault::ValueWithoutQuotes));
         }
         return;
     case State::Value:
         if (c == quote_) {
             state_ = State::AfterValue;
         } else if (c == '<') {
-            fail("\"<\" in an attribute value");
+            fail(texts::xml_fault(texts::XmlFault::LessThanInValue));
         } else if (c == '&') {
             text_.clear();
             reference_offset_ = char_offset_;
@@ -782,12 +781,12 @@ void XmlChecker::in_start_tag(char32_t c)
             end_start_tag();
             state_ = State::Text;
         } else {
-            fail("attributes not separated by white space");
+            fail(texts::xml_fault(texts::XmlFault::AttributesNotSeparated));
         }
         return;
     case State::EmptyTagEnd:
         if (c != '>') {
-            fail("\"/\" not followed by \">\" in a tag");
+            fail(texts::xml_fault(texts::XmlFault::SlashWithoutGreaterThan));
         }
         pop_element();
         state_ = State::Text;
@@ -798,7 +797,7 @@ void XmlChecker::in_start_tag(char32_t c)
             return;
         }
         if (name_.empty()) {
-            fail("\"</\" not followed by a name");
+            fail(texts::xml_fault(texts::XmlFault::EndTagWithoutName));
         }
         state_ = State::AfterEndName;
         in_start_tag(c);
@@ -808,7 +807,7 @@ void XmlChecker::in_start_tag(char32_t c)
             close_element(name_);
             state_ = State::Text;
         } else if (!is_space(c)) {
-            fail("an unexpected character in an end tag");
+            fail(texts::xml_fault(texts::XmlFault::UnexpectedInEndTag));
         }
         return;
     default:
@@ -819,7 +818,7 @@ void XmlChecker::in_start_tag(char32_t c)
 void XmlChecker::close_element(std::string_view name)
 {
     if (open_starts_.empty()) {
-        fail("end tag </" + std::string(name) + "> without a start tag");
+        fail(texts::xml_end_tag_without_start(name));
     }
     const std::string_view open = std::string_view(open_names_).substr(open_starts_.back());
     if (open != name) {
@@ -1044,14 +1043,14 @@ void XmlChecker::in_bang(char32_t c)
         run_ = 0;
     } else if (text_ == kCdata) {
         if (open_starts_.empty()) {
-            fail("a CDATA section outside the root element");
+            fail(texts::xml_fault(texts::XmlFault::CdataOutsideRoot));
         }
         state_ = State::CData;
         run_ = 0;
     } else if (text_ == kDoctype) {
         fail_at("a document type declaration, which package parts may not hold,", markup_offset_);
     } else if (!kComment.starts_with(text_) && !kCdata.starts_with(text_) && !kDoctype.starts_with(text_)) {
-        fail("\"<!\" that opens neither a comment nor a CDATA section");
+        fail(texts::xml_fault(texts::XmlFault::BangOpensNothing));
     }
 }
 
@@ -1060,7 +1059,7 @@ void XmlChecker::in_comment(char32_t c)
     if (state_ == State::Comment) {
         if (run_ >= 2) {
             if (c != '>') {
-                fail("\"--\" inside a comment");
+                fail(texts::xml_fault(texts::XmlFault::DoubleHyphenInComment));
             }
             state_ = State::Text;
             run_ = 0;
@@ -1086,10 +1085,10 @@ void XmlChecker::in_pi(char32_t c)
             return;
         }
         if (name_.empty() || (!is_space(c) && c != '?')) {
-            fail("a processing instruction without a proper target");
+            fail(texts::xml_fault(texts::XmlFault::InstructionWithoutTarget));
         }
         if (lowered(name_) == "xml" && !(name_ == "xml" && declaration_allowed_)) {
-            fail("an XML declaration that does not open the part");
+            fail(texts::xml_fault(texts::XmlFault::DeclarationNotFirst));
         }
         text_.clear();
         state_ = State::PiBody;
@@ -1104,7 +1103,7 @@ void XmlChecker::in_pi(char32_t c)
         return;
     }
     if (run_ == 2) {
-        fail("a processing instruction without a proper target");
+        fail(texts::xml_fault(texts::XmlFault::InstructionWithoutTarget));
     }
     run_ = c == '?' ? 1 : 0;
     if (name_ == "xml" && text_.size() < kLongestDeclaration) {
@@ -1119,12 +1118,12 @@ void XmlChecker::end_pi()
     }
     // The body holds the "?" of "?>", and is empty when "?" ended the target.
     if (text_.size() >= kLongestDeclaration) {
-        fail("an XML declaration longer than " + std::to_string(kLongestDeclaration) + " characters");
+        fail(texts::xml_declaration_too_long(kLongestDeclaration));
     }
     const std::string_view body = std::string_view(text_).substr(0, text_.empty() ? 0 : text_.size() - 1);
     const auto declaration = parsed_declaration(body);
     if (!declaration) {
-        fail("an XML declaration that is not well-formed");
+        fail(texts::xml_fault(texts::XmlFault::DeclarationMalformed));
     }
     const std::string encoding = lowered(declaration->encoding);
     if (encoding.empty()) {
@@ -1142,13 +1141,13 @@ void XmlChecker::end_pi()
     } else if (encoding == "utf-16be") {
         agrees = encoding_ == Encoding::Utf16Be;
     } else {
-        fail("the encoding \"" + declaration->encoding + "\"; parts are UTF-8 or UTF-16,");
+        fail(texts::xml_encoding_unknown(declaration->encoding));
     }
     if (!agrees) {
         const char* form = encoding_ == Encoding::Utf8      ? "UTF-8"
                            : encoding_ == Encoding::Utf16Le ? "UTF-16LE"
                                                             : "UTF-16BE";
-        fail("the encoding \"" + declaration->encoding + "\" declared for a part in " + form + ",");
+        fail(texts::xml_encoding_disagrees(declaration->encoding, form));
     }
 }
 
@@ -1185,16 +1184,16 @@ void XmlChecker::finish()
     }
     char_offset_ = offset_;
     if (!pending_utf8_.empty() || pending_unit_half_ || high_surrogate_ != 0) {
-        fail(encoding_ == Encoding::Utf8 ? "invalid UTF-8" : "invalid UTF-16");
+        fail(texts::xml_fault(encoding_ == Encoding::Utf8 ? texts::XmlFault::InvalidUtf8 : texts::XmlFault::InvalidUtf16));
     }
     if (state_ != State::Text) {
-        fail("the part ends inside markup");
+        fail(texts::xml_fault(texts::XmlFault::EndsInsideMarkup));
     }
     if (!open_starts_.empty()) {
-        fail("the part ends inside <" + open_names_.substr(open_starts_.back()) + ">");
+        fail(texts::xml_ends_inside(open_names_.substr(open_starts_.back())));
     }
     if (!seen_root_) {
-        fail("no root element");
+        fail(texts::xml_fault(texts::XmlFault::NoRoot));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "formats/errors.h"
 #include "formats/package/package.h"
 #include "formats/package/xml_check.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -72,13 +73,11 @@ void fail_part_xml(std::string_view file, std::string_view part,
             throw std::bad_alloc();
         }
         throw DamagedPackageError(part_failure_text(
-            file, part, std::string("the XML needs more than ") + kMaxPartTreeBytesText +
-                            " of memory to read"));
+            file, part, texts::xml_needs_memory(kMaxPartTreeBytesText)));
     }
     throw DamagedPackageError(part_failure_text(
         file, part,
-        std::string("not well-formed XML (") + result.description() + " at offset " +
-            std::to_string(offset_base + static_cast<std::size_t>(result.offset)) + ")"));
+        texts::xml_not_well_formed(result.description(), offset_base + static_cast<std::size_t>(result.offset))));
 }
 
 std::string_view local_name(std::string_view name)

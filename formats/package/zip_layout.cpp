@@ -6,6 +6,7 @@
 
 #include "formats/package/part_name.h"
 #include "formats/package/zip_records.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -201,23 +202,23 @@ std::variant<Span, ZipLayoutFault> local_span(const Bytes& bytes, const Director
     const DirectoryEntry& entry = directory.entries[index];
     const std::uint64_t at = entry.local_offset;
     if (at > directory.offset || directory.offset - at < kLocalHeaderSize) {
-        return entry_fault(index, "the entry's local header lies beyond the archive's entries");
+        return entry_fault(index, texts::zip_fault(texts::ZipFault::HeaderBeyondEntries));
     }
     if (bytes.u32(at) != kLocalHeaderSignature) {
-        return entry_fault(index, "the entry's local header is missing");
+        return entry_fault(index, texts::zip_fault(texts::ZipFault::HeaderMissing));
     }
     const std::uint16_t flags = bytes.u16(at + 6);
     const std::uint64_t name_size = bytes.u16(at + 26);
     const std::uint64_t extra_size = bytes.u16(at + 28);
     const std::uint64_t data = at + kLocalHeaderSize + name_size + extra_size;
     if (data > directory.offset || directory.offset - data < entry.stated.compressed_size) {
-        return entry_fault(index, "the entry's data runs into the central directory");
+        return entry_fault(index, texts::zip_fault(texts::ZipFault::DataIntoDirectory));
     }
     if (bytes.view(at + kLocalHeaderSize, name_size) != entry.stated.raw_name) {
-        return entry_fault(index, "the entry's local header names another entry");
+        return entry_fault(index, texts::zip_fault(texts::ZipFault::HeaderNamesAnother));
     }
     if (bytes.u16(at + 8) != entry.stated.method) {
-        return entry_fault(index, "the entry's local header states another compression method");
+        return entry_fault(index, texts::zip_fault(texts::ZipFault::HeaderOtherMethod));
     }
     if ((flags & kDataDescriptorFlag) == 0) {
         std::uint64_t compressed_size = bytes.u32(at + 18);
@@ -226,7 +227,7 @@ std::variant<Span, ZipLayoutFault> local_span(const Bytes& bytes, const Director
         Zip64Values zip64(extra_field(bytes, at + kLocalHeaderSize + name_size, extra_size, kZip64ExtraId));
         if (bytes.u32(at + 14) != entry.stated.crc32 || !zip64.take(size) || !zip64.take(compressed_size) ||
             compressed_size != entry.stated.compressed_size || size != entry.stated.size) {
-            return entry_fault(index, "the entry's local header states another CRC-32 or size");
+            return entry_fault(index, texts::zip_fault(texts::ZipFault::HeaderOtherCrcOrSize));
         }
     }
     return Span{at, data + entry.stated.compressed_size, index};
@@ -240,7 +241,7 @@ std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive,
     const Bytes bytes(archive);
     const auto directory = find_directory(bytes, stated);
     if (!directory) {
-        return ZipLayoutFault{std::nullopt, "the central directory cannot be read"};
+        return ZipLayoutFault{std::nullopt, texts::zip_fault(texts::ZipFault::DirectoryUnreadable)};
     }
     std::vector<Span> spans;
     spans.reserve(directory->entries.size());
@@ -257,8 +258,8 @@ std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive,
         if (spans[index].begin < spans[index - 1].end) {
             const std::size_t earlier = spans[index - 1].entry;
             return entry_fault(std::max(earlier, spans[index].entry),
-                               "the entry overlaps part " +
-                                   part_name_of_entry(stated[std::min(earlier, spans[index].entry)].raw_name));
+                               texts::entry_overlaps(
+                                   part_name_of_entry(stated[std::min(earlier, spans[index].entry)].raw_name)));
         }
     }
     return std::nullopt;

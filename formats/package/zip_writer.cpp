@@ -9,6 +9,7 @@
 
 #include "formats/errors.h"
 #include "formats/package/zip_records.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 namespace {
@@ -118,8 +119,7 @@ ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
 
 void refuse_package(std::string_view package_name, std::string_view name, std::string_view cause)
 {
-    throw PackageBuildError(std::string(package_name) + ": cannot build the package (" + std::string(name) + ": " +
-                            std::string(cause) + ")");
+    throw PackageBuildError(texts::package_not_built(package_name, name, cause));
 }
 
 void ZipWriter::refuse(std::string_view name, std::string_view cause) const
@@ -130,14 +130,14 @@ void ZipWriter::refuse(std::string_view name, std::string_view cause) const
 std::size_t ZipWriter::start_entry(std::string_view name)
 {
     if (entry_count_ == kMaxEntries) {
-        refuse(name, "more entries than a zip without zip64 records can hold");
+        refuse(name, texts::zip_fault(texts::ZipFault::TooManyEntries));
     }
     if (name.empty() || name.size() > std::numeric_limits<std::uint16_t>::max()) {
-        refuse(name, "no name a zip can hold");
+        refuse(name, texts::zip_fault(texts::ZipFault::NoNameAZipHolds));
     }
     const std::size_t offset = bytes_.size();
     if (offset > kMaxSize) {
-        refuse(name, "the package passes 4 GiB");
+        refuse(name, texts::zip_fault(texts::ZipFault::PackageOver4GiB));
     }
     Fields<kLocalHeaderSize>()
         .u32(kLocalHeaderSignature)
@@ -160,7 +160,7 @@ void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint
                           std::uint64_t size, std::uint64_t compressed_size, std::size_t header_offset)
 {
     if (size > kMaxSize || compressed_size > kMaxSize) {
-        refuse(name, "the entry passes 4 GiB");
+        refuse(name, texts::zip_fault(texts::ZipFault::EntryOver4GiB));
     }
     zip::patch16(bytes_, header_offset + zip::kLocalMethodAt, method);
     zip::patch32(bytes_, header_offset + zip::kLocalCrcAt, crc32);
@@ -193,15 +193,15 @@ void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint
 void ZipWriter::add_deflated(std::string_view name, std::string_view content, int level)
 {
     if (level < 0 || level > 12) {
-        refuse(name, "no such compression level");
+        refuse(name, texts::zip_fault(texts::ZipFault::NoSuchLevel));
     }
     if (content.size() > kMaxSize) {
-        refuse(name, "the entry passes 4 GiB");
+        refuse(name, texts::zip_fault(texts::ZipFault::EntryOver4GiB));
     }
     const std::size_t header = start_entry(name);
     const std::size_t compressed = append_deflated(bytes_, content, level);
     if (compressed == 0) {
-        refuse(name, "deflate found no room for its output");
+        refuse(name, texts::zip_fault(texts::ZipFault::DeflateWithoutRoom));
     }
     const auto crc32 = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
     add_entry(name, kDeflated, crc32, content.size(), compressed, header);
@@ -224,7 +224,7 @@ std::string ZipWriter::finish()
 {
     const std::size_t directory_offset = bytes_.size();
     if (directory_offset > kMaxSize || directory_.size() > kMaxSize - directory_offset) {
-        refuse("central directory", "the package passes 4 GiB");
+        refuse("central directory", texts::zip_fault(texts::ZipFault::PackageOver4GiB));
     }
     bytes_.reserve(bytes_.size() + directory_.size() + kEndSize);
     bytes_.append(directory_);

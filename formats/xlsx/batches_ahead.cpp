@@ -100,7 +100,7 @@ private:
 BatchesAhead::BatchesAhead(const Package& package, std::string_view part, std::string_view container,
                            int container_depth)
     : package_(package), part_(part), container_(container), container_depth_(container_depth),
-      thread_(starting_thread("the thread that reads the table", [this] { return std::thread([this] { read_all(); }); }))
+      thread_(starting_thread(texts::ThreadTask::ReadTable, [this] { return std::thread([this] { read_all(); }); }))
 {
 }
 

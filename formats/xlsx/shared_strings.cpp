@@ -6,6 +6,7 @@
 #include "formats/package/limits.h"
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 
@@ -47,8 +48,7 @@ SharedStrings read_shared_strings(const Package& package, std::string_view part)
         for (const pugi::xml_node item : batch.children()) {
             if (item.type() == pugi::node_element && local_name(item) == "si") {
                 if (strings.size() == kMaxSharedStrings) {
-                    package.fail(part, "more than " + std::to_string(kMaxSharedStrings) +
-                                           " shared strings");
+                    package.fail(part, texts::too_many_shared_strings(kMaxSharedStrings));
                 }
                 text.clear();
                 string_item_text(item, text);

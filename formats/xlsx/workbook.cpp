@@ -11,6 +11,8 @@
 #include "formats/xlsx/worksheet_reader.h"
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
+#include "texts/messages.h"
+#include "texts/package_messages.h"
 
 namespace quorvane {
 
@@ -66,7 +68,7 @@ XlsxWorkbook::XlsxWorkbook(Package package, std::string workbook_part,
 
 XlsxWorkbook XlsxWorkbook::open(const std::string& path)
 {
-    Package package = Package::open(path, "an .xlsx workbook");
+    Package package = Package::open(path, texts::PackageType::Workbook);
     std::string workbook_part = main_part_of(package);
     const auto workbook = parse_part(package, workbook_part);
     WorkbookRelationships relationships = read_relationships(package, workbook_part);
@@ -79,7 +81,7 @@ XlsxWorkbook XlsxWorkbook::open(const std::string& path)
         }
         const char* name = attribute_value(sheet, "name");
         if (name == nullptr) {
-            package.fail(workbook_part, "a sheet has no name");
+            package.fail(workbook_part, texts::sheet_without_name());
         }
         SheetEntry entry{name, {}};
         if (const char* id = relationship_id(sheet)) {
@@ -111,11 +113,11 @@ const std::string& XlsxWorkbook::sheet_part(std::string_view name) const
         }
         if (sheet.part.empty()) {
             package_.fail(relationships_part_of(workbook_part_),
-                          "no worksheet part for sheet \"" + sheet.name + "\"");
+                          texts::sheet_without_part(sheet.name));
         }
         return sheet.part;
     }
-    throw SheetNotFoundError(package_.name() + ": no sheet named \"" + std::string(name) + "\"");
+    throw SheetNotFoundError(texts::sheet_not_found(package_.name(), name));
 }
 
 bool XlsxWorkbook::shared_strings_missing() const

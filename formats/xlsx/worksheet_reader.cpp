@@ -10,6 +10,7 @@
 #include "formats/package/xml_part.h"
 #include "formats/xlsx/plain_rows.h"
 #include "formats/xlsx/xml.h"
+#include "texts/package_messages.h"
 
 namespace quorvane::xlsx {
 namespace {
@@ -73,11 +74,11 @@ private:
         if (number) {
             const auto parsed = parse_row_number(*number);
             if (!parsed) {
-                package_.fail(part_, "row number \"" + std::string(*number) + "\" is out of range");
+                package_.fail(part_, texts::row_number_out_of_range(*number));
             }
             row_ = *parsed;
         } else if (next_row_ >= kXlsxMaxRows) {
-            package_.fail(part_, "more rows than a sheet can hold");
+            package_.fail(part_, texts::more_rows_than_a_sheet());
         } else {
             row_ = next_row_;
         }
@@ -92,12 +93,11 @@ private:
         if (reference) {
             const auto parsed = parse_cell_reference(*reference);
             if (!parsed) {
-                package_.fail(part_, "\"" + std::string(*reference) + "\" is no cell reference");
+                package_.fail(part_, texts::not_a_cell_reference(*reference));
             }
             position = *parsed;
         } else if (next_column_ >= kXlsxMaxColumns) {
-            package_.fail(part_, "row " + std::to_string(row_ + 1) +
-                                     " has more cells than a sheet can hold");
+            package_.fail(part_, texts::more_cells_than_a_row(row_ + 1));
         }
         next_column_ = position.column + 1;
         return position;
@@ -162,7 +162,7 @@ private:
         } else if (type == "e") {
             take_({position, {CellKind::Error, value, 0}});
         } else {
-            fail_cell(position, "has the unknown type \"" + std::string(type) + "\"");
+            fail_cell(position, texts::cell_type_unknown(type));
         }
     }
 
@@ -182,7 +182,7 @@ private:
                                                   number);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
             !std::isfinite(number)) {
-            fail_cell(position, "holds \"" + std::string(value) + "\", which is no number");
+            fail_cell(position, texts::cell_not_a_number(value));
         }
         return number;
     }
@@ -190,7 +190,7 @@ private:
     std::uint32_t shared_index_of(CellPosition position, std::string_view value) const
     {
         if (!missing_strings_part_.empty()) {
-            package_.fail(missing_strings_part_, "the part is missing");
+            package_.fail(missing_strings_part_, texts::zip_fault(texts::ZipFault::PartMissing));
         }
         const std::string_view digits = trimmed(value);
         std::uint32_t index = 0;
@@ -198,8 +198,7 @@ private:
             std::from_chars(digits.data(), digits.data() + digits.size(), index);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
             index >= shared_strings_.size()) {
-            fail_cell(position, "refers to shared string \"" + std::string(value) +
-                                    "\", which the table does not hold");
+            fail_cell(position, texts::shared_string_missing(value));
         }
         return index;
     }
@@ -213,12 +212,12 @@ private:
         if (text == "0" || text == "false") {
             return false;
         }
-        fail_cell(position, "holds \"" + std::string(value) + "\", which is no boolean");
+        fail_cell(position, texts::cell_not_a_boolean(value));
     }
 
     [[noreturn]] void fail_cell(CellPosition position, const std::string& cause) const
     {
-        package_.fail(part_, "cell " + cell_reference_text(position) + " " + cause);
+        package_.fail(part_, texts::cell_fault(cell_reference_text(position), cause));
     }
 
     const Package& package_;

@@ -222,7 +222,7 @@ TEST(FileSystem, FailuresNameTheFileAndTheSystemsReason)
         {[] { AppendingFile("/dev/full").append("line\n"); },
          "/dev/full: cannot be written (No space left on device)"},
 #endif
-        {[&] { naming_file_when_memory_runs_out(dir.file("big.xlsx"), "read", []() -> int { throw std::bad_alloc(); }); },
+        {[&] { naming_file_when_memory_runs_out(dir.file("big.xlsx"), texts::FileAction::Read, []() -> int { throw std::bad_alloc(); }); },
          dir.file("big.xlsx") + ": not enough memory to read the file"},
     };
     for (const Case& each : cases) {

@@ -134,6 +134,10 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,
                            const TempDir& scratch, const ProcessSetting& setting)
 {
+    // The expectations are English wherever the tests run, a Chinese Windows under Wine
+    // included, unless a test asks for a language itself.
+    const char* asked = std::getenv("QUORVANE_LANGUAGE");
+    const ScopedEnvironment language("QUORVANE_LANGUAGE", asked != nullptr && *asked != '\0' ? asked : "en");
     const int exit_code = run(program, arguments, scratch, setting);
     return {exit_code, read_binary_file(scratch.path() / "out"), read_binary_file(scratch.path() / "err")};
 }

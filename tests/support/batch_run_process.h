@@ -27,7 +27,8 @@ struct ProcessSetting {
     std::string shell_prefix;
 };
 
-// Runs `program` with `arguments` (UTF-8), its output streams captured in files of `scratch`.
+// Runs `program` with `arguments` (UTF-8), its output streams captured in files of `scratch`,
+// with QUORVANE_LANGUAGE=en unless this process's environment sets it.
 // On Windows a relative `program` is taken from the folder of the running test program;
 // elsewhere the shell looks it up.
 ProcessOutcome run_process(const std::string& program, const std::vector<std::string>& arguments,

@@ -130,25 +130,72 @@ TEST_F(BatchRunTool, QuietLeavesOutTheTracesAndNoLogIsWrittenWithoutLog)
 }
 
 #ifndef _WIN32
+// The lines a terminal keeps of what was written to it: a carriage return goes back to the
+// line's start, where what follows overwrites what stood there; a line feed keeps the line,
+// without the spaces at its end.
+std::vector<std::string> screen_lines(const std::string& written)
+{
+    std::vector<std::string> kept;
+    std::string line;
+    std::size_t column = 0;
+    for (const char c : written) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            line.erase(line.find_last_not_of(' ') + 1);
+            kept.push_back(line);
+            line.clear();
+            column = 0;
+        } else {
+            if (column < line.size()) {
+                line[column] = c;
+            } else {
+                line.push_back(c);
+            }
+            ++column;
+        }
+    }
+    return kept;
+}
+
 // Under a pseudo-terminal (script(1)) standard error is a terminal: the bar shows the records
-// and is wiped at the end. Standard output goes to a file, as it does in scripts.
+// and the run ends with a summary in its place. With standard output sent to a file, as in
+// scripts, the summary is all the terminal keeps; with standard output on the same terminal
+// its lines scroll above the bar and the terminal keeps them, then the summary. Redirected,
+// standard error stays empty.
 TEST_F(BatchRunTool, ProgressBarIsDrawnOnATerminalAndCleared)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}});
-    const std::string inner = "'" + std::string(BATCH_RUN_EXE) + "' '" + work.file("合同 模板.docx") + "' '" +
-                              work.file("名单.xlsx") + "' >'" + scratch.file("inner_out") + "'";
-    const ProcessOutcome outcome =
-        testing::run_process("script", {"-qec", inner, "/dev/null"}, scratch);
+    const std::string command = "'" + std::string(BATCH_RUN_EXE) + "' '" + work.file("合同 模板.docx") + "' '" +
+                                work.file("名单.xlsx") + "'";
+    const std::vector<std::string> stdout_lines{
+        work.file("名单.xlsx"),          work.file("合同 模板.docx"),
+        work.folder() + "/",             work.file("合同 模板-李四.docx"),
+        "//****//正在第1行替换:oo名称oo----->李四", work.folder() + "/",
+        work.file("合同 模板-王五.docx"), "//****//正在第1行替换:oo名称oo----->王五"};
+    const std::string summary_start = "2 documents written to " + work.folder() + "/ in ";
 
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("/2  "), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("docs/s"), std::string::npos) << outcome.out;
-    const auto last_return = outcome.out.rfind('\r', outcome.out.size() - 2);
-    ASSERT_NE(last_return, std::string::npos);
-    EXPECT_EQ(outcome.out.find_first_not_of(' ', last_return + 1), outcome.out.size() - 1) << outcome.out;
-    EXPECT_EQ(lines_of(testing::read_binary_file(scratch.file("inner_out"))).size(), 8u);
+    const ProcessOutcome to_file = testing::run_process(
+        "script", {"-qec", command + " >'" + scratch.file("inner_out") + "'", "/dev/null"}, scratch);
+    EXPECT_EQ(to_file.exit_code, 0) << to_file.err;
+    EXPECT_NE(to_file.out.find("/2  "), std::string::npos) << to_file.out;
+    EXPECT_NE(to_file.out.find("docs/s"), std::string::npos) << to_file.out;
+    const std::vector<std::string> kept = screen_lines(to_file.out);
+    ASSERT_EQ(kept.size(), 1u) << to_file.out;
+    EXPECT_TRUE(kept[0].starts_with(summary_start) && kept[0].ends_with(" s")) << kept[0];
+    EXPECT_EQ(lines_of(testing::read_binary_file(scratch.file("inner_out"))), stdout_lines);
 
-    // Redirected, standard error stays empty.
+    std::filesystem::remove(work.path() / testing::utf8_path("合同 模板-李四.docx"));
+    std::filesystem::remove(work.path() / testing::utf8_path("合同 模板-王五.docx"));
+    const ProcessOutcome shared = testing::run_process("script", {"-qec", command, "/dev/null"}, scratch);
+    EXPECT_EQ(shared.exit_code, 0) << shared.err;
+    EXPECT_NE(shared.out.find("docs/s"), std::string::npos) << shared.out;
+    std::vector<std::string> screen = screen_lines(shared.out);
+    ASSERT_EQ(screen.size(), stdout_lines.size() + 1) << shared.out;
+    EXPECT_TRUE(screen.back().starts_with(summary_start)) << screen.back();
+    screen.pop_back();
+    EXPECT_EQ(screen, stdout_lines) << shared.out;
+
     const ProcessOutcome redirected = run({work.file("合同 模板.docx"), work.file("名单.xlsx")});
     EXPECT_EQ(redirected.err, "");
 }

@@ -1,15 +1,16 @@
 // Drives quorvane-batch --check on one template or table per finding: the exit status, the
-// lines in English and in Chinese, the JSON document, and that nothing is written.
+// lines in English and in Chinese (chosen by QUORVANE_LANGUAGE, on every system alike), the
+// JSON document, and that nothing is written.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <tuple>
 
 #include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
-#include "tools/user_language.h"
 
 namespace quorvane {
 namespace {
@@ -145,33 +146,13 @@ protected:
                         const std::string& json_kind, const std::string& what)
     {
         const auto before = work.listing();
-#ifdef _WIN32
-        // Windows speaks the user's interface language whatever the environment holds: the
-        // same for this test as for the driver it starts.
-        {
+        for (const auto& [language, line] : {std::pair{"en", english}, std::pair{"zh", chinese}}) {
+            const testing::ScopedEnvironment chosen("QUORVANE_LANGUAGE", language);
             const ProcessOutcome outcome = check();
             EXPECT_EQ(outcome.exit_code, exit_code) << what << outcome.err;
-            const bool chinese_interface = tools::user_language() == texts::Language::Chinese;
-            EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{chinese_interface ? chinese : english}) << what;
+            EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{line}) << what << " " << language;
             EXPECT_EQ(outcome.err, "") << what;
         }
-#else
-        {
-            testing::ScopedEnvironment all("LC_ALL", "C");
-            const ProcessOutcome outcome = check();
-            EXPECT_EQ(outcome.exit_code, exit_code) << what << outcome.err;
-            EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{english}) << what;
-            EXPECT_EQ(outcome.err, "") << what;
-        }
-        {
-            testing::ScopedEnvironment all("LC_ALL", "");
-            testing::ScopedEnvironment messages("LC_MESSAGES", "");
-            testing::ScopedEnvironment lang("LANG", "zh_CN.UTF-8");
-            const ProcessOutcome outcome = check();
-            EXPECT_EQ(outcome.exit_code, exit_code) << what;
-            EXPECT_EQ(lines_of(outcome.out), std::vector<std::string>{chinese}) << what;
-        }
-#endif
         const ProcessOutcome json = check({"--json"});
         EXPECT_EQ(json.exit_code, exit_code) << what;
         EXPECT_NE(json.out.find("\"kind\": \"" + json_kind + "\""), std::string::npos) << what << json.out;
@@ -252,11 +233,16 @@ TEST_F(CheckTool, SaysWhatWouldStopTheRunInTheRunsWords)
 {
     write_template(amount_in(paragraph_xml(run_xml("oo金额oo"))));
     testing::write_table(work.file("名单.xlsx"), "Sheet1", kTable);
-    const ProcessOutcome run = testing::run_process(BATCH_RUN_EXE, {work.file("模板.docx"), work.file("名单.xlsx")}, scratch);
-    ASSERT_EQ(run.exit_code, 1);
-    const std::string description = run.err.substr(0, run.err.size() - 1);
-    expect_finding(1, "The run would stop before its first document: " + description,
-                   "运行会在第一份文档之前停止：" + description, "run_stops", "no sheet");
+    // What the run says, in each language.
+    const auto run_says = [&](const char* language) {
+        const testing::ScopedEnvironment chosen("QUORVANE_LANGUAGE", language);
+        const ProcessOutcome run =
+            testing::run_process(BATCH_RUN_EXE, {work.file("模板.docx"), work.file("名单.xlsx")}, scratch);
+        EXPECT_EQ(run.exit_code, 1);
+        return run.err.substr(0, run.err.size() - 1);
+    };
+    expect_finding(1, "The run would stop before its first document: " + run_says("en"),
+                   "运行会在第一份文档之前停止：" + run_says("zh"), "run_stops", "no sheet");
 }
 
 TEST_F(CheckTool, ACleanPairGivesNothingAtAll)

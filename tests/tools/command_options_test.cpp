@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/spoken_language.h"
+
 namespace quorvane::tools {
 namespace {
 
@@ -86,6 +88,8 @@ TEST(ProgressText, ShowsTheShareDoneTheRateAndTheTimeLeft)
     EXPECT_EQ(progress_text(10, 100000, duration<double>(1)),
               "[------------------------------] 10/100000  10 docs/s  2:46:39 left");
     EXPECT_EQ(progress_text(7, 7, duration<double>(7)), "[##############################] 7/7  1 docs/s  0:00 left");
+    const testing::SpokenLanguage chinese(texts::Language::Chinese);
+    EXPECT_EQ(progress_text(1, 3, duration<double>(0.5)), "[##########--------------------] 1/3  每秒 2 份  还剩 0:01");
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ protected:
 
 TEST(StoppedLine, SaysWhatWasWritten)
 {
-    EXPECT_EQ(tools::stopped_line("Ctrl-C (SIGINT)", 3, 10),
+    EXPECT_EQ(tools::stopped_line(texts::StopCause::Interrupt, 3, 10),
               "quorvane-batch: stopped by Ctrl-C (SIGINT): 3 of 10 documents written, none half-written");
-    EXPECT_EQ(tools::stopped_line("SIGTERM", 0, std::nullopt),
+    EXPECT_EQ(tools::stopped_line(texts::StopCause::Terminate, 0, std::nullopt),
               "quorvane-batch: stopped by SIGTERM before the table was read: no document written");
 }
 

@@ -90,7 +90,7 @@ TEST(Package, LargeSheetStreamsInPiecesAndReadsWhole)
     testing::TempDir dir;
     testing::write_binary_file(dir.path() / "big.xlsx", bytes);
 
-    const auto package = Package::from_bytes(bytes, "big.xlsx", "an .xlsx workbook");
+    const auto package = Package::from_bytes(bytes, "big.xlsx", texts::PackageType::Workbook);
     std::size_t chunks = 0;
     std::size_t largest = 0;
     std::size_t total = 0;
@@ -114,10 +114,10 @@ TEST(Package, LargeSheetStreamsInPiecesAndReadsWhole)
 
 TEST(Package, MainPartOfBothFormats)
 {
-    const auto docx = Package::from_bytes(testing::make_zip(testing::docx_parts("")), "t.docx", "a .docx package");
+    const auto docx = Package::from_bytes(testing::make_zip(testing::docx_parts("")), "t.docx", texts::PackageType::Document);
     EXPECT_EQ(main_part_of(docx), "word/document.xml");
     const auto xlsx = Package::from_bytes(testing::make_zip(testing::workbook_parts({{"S", ""}})), "t.xlsx",
-                                          "an .xlsx workbook");
+                                          texts::PackageType::Workbook);
     EXPECT_EQ(main_part_of(xlsx), "xl/workbook.xml");
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 Package package_holding(const std::string& part)
 {
-    return Package::from_bytes(testing::make_zip({{"p.xml", part}}), "t.xlsx", "an .xlsx workbook");
+    return Package::from_bytes(testing::make_zip({{"p.xml", part}}), "t.xlsx", texts::PackageType::Workbook);
 }
 
 // Rows enough for several batches, each row numbered.

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #ifdef _WIN32
@@ -23,6 +24,9 @@ constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
 std::atomic<std::size_t> record_count{kUnknown};
 std::atomic<bool> erases_line{false};
 
+std::mutex stop_work_lock;
+std::function<void()> stop_work;
+
 // Lets the save in hand finish and starts no other, then tells what was written.
 void settle_and_tell(std::string_view signal_name)
 {
@@ -38,6 +42,10 @@ void settle_and_tell(std::string_view signal_name)
     std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    std::lock_guard hold(stop_work_lock);
+    if (stop_work) {
+        stop_work();
+    }
 }
 
 #ifdef _WIN32
@@ -133,6 +141,12 @@ CleanStop::CleanStop(bool erase_line)
 void CleanStop::set_record_count(std::size_t count)
 {
     record_count = count;
+}
+
+void CleanStop::set_stop_work(std::function<void()> work)
+{
+    std::lock_guard hold(stop_work_lock);
+    stop_work = std::move(work);
 }
 
 }  // namespace quorvane::tools

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ public:
 
     // The run's count of records, once the table has been read. Any thread.
     void set_record_count(std::size_t count);
+
+    // Work a stop does after the saves have settled and before the process ends: ending the
+    // processes the run started and removing its temporary folders, which no unwinding will
+    // reach. Once, before the work it undoes begins; any thread.
+    void set_stop_work(std::function<void()> work);
 };
 
 }  // namespace quorvane::tools

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +31,9 @@
 #include "tools/check_command.h"
 #include "tools/clean_stop.h"
 #include "tools/command_options.h"
+#include "tools/pdf/converter_process.h"
+#include "tools/pdf/pdf_making.h"
+#include "tools/pdf/private_folder.h"
 #include "tools/progress_bar.h"
 
 namespace {
@@ -59,6 +64,35 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
 {
     const std::string word_path = quorvane::absolute_path(options.template_path);
     const std::string excel_path = quorvane::absolute_path(options.table_path);
+    const bool pdf = options.pdf || options.pdf_only;
+    // The converters' PDFs come on their own threads: their lines, and the bar they clear and
+    // draw, take turns with the run's.
+    std::mutex screen;
+    const bool shared_terminal = is_terminal(stdout);
+    std::size_t documents_done = 0;
+    std::size_t pdfs_done = 0;
+    std::size_t record_count = 0;
+    // Each output, a document or a PDF, is one step of the bar.
+    const auto show_progress = [&] {
+        progress.update(documents_done + pdfs_done, pdf ? 2 * record_count : record_count);
+    };
+    std::optional<quorvane::tools::PdfMaking> pdfs;
+    if (pdf) {
+        clean_stop.set_stop_work([] {
+            quorvane::tools::end_all_converters();
+            quorvane::tools::remove_all_private_folders();
+        });
+        pdfs.emplace(quorvane::tools::PdfRequest{options.pdf_only, options.converter, options.pdf_timeout}, word_path,
+                     [&](const std::string& pdf_path) {
+                         std::lock_guard hold(screen);
+                         if (shared_terminal) {
+                             progress.clear();
+                         }
+                         write_line(stdout, pdf_path);
+                         ++pdfs_done;
+                         show_progress();
+                     });
+    }
     std::unique_ptr<quorvane::AppendingFile> log;
     std::vector<quorvane::SparedFile> spared;
     bool log_made_here = false;
@@ -73,8 +107,8 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         spared.push_back({"the log", log_path});
     }
     // A bar on the terminal that standard output also writes to would run into its lines.
-    const bool shared_terminal = is_terminal(stdout);
     const quorvane::LineSink to_stdout = [&](const std::string& line) {
+        std::lock_guard hold(screen);
         if (shared_terminal) {
             progress.clear();
         }
@@ -85,6 +119,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         if (options.quiet) {
             return;
         }
+        std::lock_guard hold(screen);
         if (shared_terminal) {
             progress.clear();
         }
@@ -100,7 +135,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     };
     try {
         quorvane::run_batch(
-            word_path, excel_path,
+            pdfs ? pdfs->batch_template() : word_path, excel_path,
             quorvane::BatchSinks{
                 to_stdout, {}, traces_to_stdout,
                 [&](const std::string& line) {
@@ -110,10 +145,24 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                 },
                 [&](std::size_t done, std::size_t count) {
                     append_held_log_lines();
-                    progress.update(done, count);
+                    std::lock_guard hold(screen);
+                    documents_done = done;
+                    record_count = count;
+                    show_progress();
                 },
-                [&](std::size_t count) { clean_stop.set_record_count(count); }},
+                [&](std::size_t count) {
+                    // A stop counts the PDFs among what was written.
+                    clean_stop.set_record_count(pdf ? 2 * count : count);
+                },
+                [&](const std::string& path, std::size_t row) {
+                    if (pdfs) {
+                        pdfs->add(path, row);
+                    }
+                }},
             spared);
+        if (pdfs) {
+            pdfs->finish();
+        }
     } catch (const quorvane::OutputReplacesInputError&) {
         // The log this run made, empty, would otherwise stand under an output's name.
         if (log_made_here) {

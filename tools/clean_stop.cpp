@@ -1,5 +1,6 @@
 #include "tools/clean_stop.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <limits>
@@ -23,6 +24,7 @@ constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
 // Shared with the watcher, which outlives every object of the run.
 std::atomic<std::size_t> record_count{kUnknown};
 std::atomic<bool> erases_line{false};
+std::atomic<bool> stopping{false};
 
 std::mutex stop_work_lock;
 std::function<void()> stop_work;
@@ -30,6 +32,7 @@ std::function<void()> stop_work;
 // Lets the save in hand finish and starts no other, then tells what was written.
 void settle_and_tell(std::string_view signal_name)
 {
+    stopping = true;
     block_saves_for_exit();
     const std::size_t count = record_count;
     std::string line = stopped_line(signal_name, completed_atomic_writes(),
@@ -122,6 +125,13 @@ std::string stopped_line(std::string_view signal_name, std::size_t written, std:
     }
     return line + ": " + std::to_string(written) + " of " + std::to_string(*count) +
            " documents written, none half-written";
+}
+
+void wait_for_a_stop_under_way()
+{
+    while (stopping) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
 }
 
 CleanStop::CleanStop(bool erase_line)

@@ -20,6 +20,11 @@ namespace quorvane::tools {
 // records when the table has been read. Pure.
 std::string stopped_line(std::string_view signal_name, std::size_t written, std::optional<std::size_t> count);
 
+// When a stop is under way, waits for it to end the process; returns at once otherwise. For a
+// failure that may be the stop's own doing (the processes it ended, the folders it removed),
+// which must not be told, nor end the process with another status.
+void wait_for_a_stop_under_way();
+
 // Watches for the stop signals from its construction for the rest of the process. Made once,
 // on the main thread before any other thread starts: on POSIX the signals are then blocked in
 // every thread and taken by a watching thread of its own. Throws ResourceError when that

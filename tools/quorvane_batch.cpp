@@ -217,11 +217,13 @@ int main(int argc, char** argv)
         quorvane::tools::CleanStop clean_stop(is_terminal(stderr));
         return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop);
     } catch (const std::bad_alloc&) {
+        quorvane::tools::wait_for_a_stop_under_way();
         std::fflush(stdout);
         progress.clear();
         write_line(stderr, "quorvane-batch: not enough memory to go on");
         return 1;
     } catch (const std::exception& failure) {
+        quorvane::tools::wait_for_a_stop_under_way();
         std::fflush(stdout);
         progress.clear();
         write_line(stderr, failure.what());

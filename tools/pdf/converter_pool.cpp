@@ -73,15 +73,26 @@ std::size_t converter_count(std::size_t cores, std::uint64_t available_memory_by
 ConverterPool::ConverterPool(PoolSettings settings, std::function<void(const std::string& pdf)> saved)
     : settings_(std::move(settings)), saved_(std::move(saved))
 {
-    for (std::size_t worker = 0; worker < settings_.processes; ++worker) {
-        make_folder(settings_.work_folder + "/out-" + std::to_string(worker));
-        make_folder(settings_.work_folder + "/tmp-" + std::to_string(worker));
-        starting_thread("a thread that waits for LibreOffice",
-                        [&] { workers_.emplace_back([this, worker] { work(worker); }); });
+    try {
+        for (std::size_t worker = 0; worker < settings_.processes; ++worker) {
+            make_folder(settings_.work_folder + "/out-" + std::to_string(worker));
+            make_folder(settings_.work_folder + "/tmp-" + std::to_string(worker));
+            starting_thread("a thread that waits for LibreOffice",
+                            [&] { workers_.emplace_back([this, worker] { work(worker); }); });
+        }
+    } catch (...) {
+        // No destructor runs for a pool that was never made: the workers started are ended here.
+        end_workers();
+        throw;
     }
 }
 
 ConverterPool::~ConverterPool()
+{
+    end_workers();
+}
+
+void ConverterPool::end_workers()
 {
     {
         std::lock_guard hold(lock_);

@@ -79,6 +79,8 @@ private:
     // The fault of each job of `batch`, nullopt for one whose PDF was put in place.
     std::vector<std::optional<std::string>> convert(std::size_t worker, const std::vector<PdfJob>& batch);
     void fail(std::exception_ptr failure);
+    // Unless finish() has returned: ends every converter and joins the workers.
+    void end_workers();
 
     PoolSettings settings_;
     std::function<void(const std::string& pdf)> saved_;

@@ -35,7 +35,7 @@ std::uint64_t available_memory()
 #endif
 }
 
-std::string found_converter(const PdfRequest& request)
+std::string found_converter([[maybe_unused]] const PdfRequest& request)
 {
 #ifdef _WIN32
     throw ConverterMissingError("quorvane-batch: --pdf and --pdf-only are not available on Windows yet; "

@@ -54,8 +54,9 @@ class PdfRun : public ::testing::Test {
 protected:
     PdfRun() : temporary_("TMPDIR", temporary.folder()) {}
 
-    // A table of `records` names 客户0001, 客户0002, ... with their amounts.
-    void write_inputs(std::size_t records)
+    // A table of `records` names 客户0001, 客户0002, ... with their amounts 10, 20, ...; with
+    // `first_name_again` one more row names 客户0001 again, with the next amount.
+    void write_inputs(std::size_t records, bool first_name_again = false)
     {
         testing::write_binary_file(testing::utf8_path(work.file(kTemplate)),
                                    testing::make_docx(testing::paragraph_xml(
@@ -63,6 +64,9 @@ protected:
         std::vector<std::vector<std::string>> rows{{"oo名称oo", "oo金额oo"}};
         for (std::size_t record = 1; record <= records; ++record) {
             rows.push_back({name_of(record), std::to_string(record * 10)});
+        }
+        if (first_name_again) {
+            rows.push_back({name_of(1), std::to_string((records + 1) * 10)});
         }
         testing::write_table(work.file(kTable), "替换信息", testing::text_rows(rows));
     }
@@ -122,7 +126,10 @@ TEST_F(PdfRun, EveryRecordGetsAPdfHoldingItsValues)
         }
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     }
-    write_inputs(3);
+    // The last record has the first one's name: its PDF, as its document, replaces the first's,
+    // though two converters work on them at once.
+    write_inputs(3, true);
+    const std::size_t amounts[] = {40, 20, 30};
     struct Case {
         const char* option;
         bool documents_stay;
@@ -131,13 +138,14 @@ TEST_F(PdfRun, EveryRecordGetsAPdfHoldingItsValues)
         const ProcessOutcome outcome = run({each.option, "--quiet"});
         ASSERT_EQ(outcome.exit_code, 0) << each.option << outcome.err;
         EXPECT_EQ(outcome.err, "");
-        std::set<std::string> pdf_lines;
+        std::multiset<std::string> pdf_lines;
         for (const std::string& line : lines_of(outcome.out)) {
             if (line.ends_with(".pdf")) {
                 pdf_lines.insert(line);
             }
         }
-        std::set<std::string> expected_lines;
+        // One line per record, in whatever order the converters finish.
+        std::multiset<std::string> expected_lines{work.file("模板-" + name_of(1) + ".pdf")};
         std::vector<std::string> outputs;
         for (std::size_t record = 1; record <= 3; ++record) {
             const std::string pdf = "模板-" + name_of(record) + ".pdf";
@@ -156,7 +164,8 @@ TEST_F(PdfRun, EveryRecordGetsAPdfHoldingItsValues)
                     text += c;
                 }
             }
-            EXPECT_NE(text.find(name_of(record) + "的工资为" + std::to_string(record * 10) + "元。"), std::string::npos)
+            EXPECT_NE(text.find(name_of(record) + "的工资为" + std::to_string(amounts[record - 1]) + "元。"),
+                      std::string::npos)
                 << each.option << " " << pdf << ": " << text;
         }
         EXPECT_EQ(pdf_lines, expected_lines) << each.option;

@@ -116,6 +116,8 @@ void ConverterPool::add(PdfJob job)
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        job.sequence = ++added_;
+        latest_[job.pdf] = job.sequence;
         queue_.push_back(std::move(job));
     }
     waiting_.notify_one();
@@ -221,7 +223,18 @@ std::vector<std::optional<std::string>> ConverterPool::convert(std::size_t worke
             faults.emplace_back(what_it_did(end, limit) + ", and the PDF it wrote " + *fault);
             continue;
         }
-        write_file_atomically(job.pdf, bytes);
+        {
+            // Held over the write, so that a later job of this PDF cannot be written before it.
+            std::lock_guard placing(placing_);
+            bool latest = false;
+            {
+                std::lock_guard hold(lock_);
+                latest = latest_[job.pdf] == job.sequence;
+            }
+            if (latest) {
+                write_file_atomically(job.pdf, bytes);
+            }
+        }
         remove_quietly(job.document);
         saved_(job.pdf);
         faults.emplace_back(std::nullopt);

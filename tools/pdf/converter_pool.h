@@ -5,7 +5,8 @@
 // proportion to its size; a batch whose process hangs or dies, or that leaves a document
 // without a whole PDF, is tried again one document at a time, and a document that fails alone
 // ends the pool with PdfConversionError. Every PDF is checked (formats/pdf_check.h) and written
-// into place all or nothing.
+// into place all or nothing. Of two jobs with one PDF (two records of one name), the PDF holds
+// the later one's, as the document does, whichever converter finishes first.
 //
 // add() and finish() are for one thread, the run's; the `saved` callback is called on the
 // workers' threads, one PDF at a time.
@@ -18,6 +19,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +49,8 @@ struct PdfJob {
     std::string pdf;
     // The record's row in the table, for the message of a failure.
     std::size_t row;
+    // Set by add(): the order the pool was given the job in.
+    std::size_t sequence = 0;
 };
 
 struct PoolSettings {
@@ -85,8 +89,12 @@ private:
     PoolSettings settings_;
     std::function<void(const std::string& pdf)> saved_;
     std::mutex lock_;
+    std::mutex placing_;
     std::condition_variable waiting_;
     std::deque<PdfJob> queue_;
+    std::size_t added_ = 0;
+    // Each PDF's latest job.
+    std::map<std::string, std::size_t> latest_;
     bool closed_ = false;
     bool ending_ = false;
     std::exception_ptr failure_;

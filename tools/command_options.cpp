@@ -133,7 +133,7 @@ std::string help_text()
            "                soffice or libreoffice is looked for on PATH and where LibreOffice\n"
            "                installs itself\n"
            "  --pdf-timeout SECONDS  with --pdf or --pdf-only: how long LibreOffice may take for\n"
-           "                one document (default 60; a batch of n documents gets n times as\n"
+           "                one document (default 30; a batch of n documents gets n times as\n"
            "                long). A LibreOffice that takes longer, or dies, is ended and its\n"
            "                documents tried again one at a time; a document that fails again\n"
            "                ends the run (exit status 1), naming its row\n"

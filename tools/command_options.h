@@ -26,9 +26,9 @@ struct RunOptions {
     bool pdf = false;
     bool pdf_only = false;
     // --soffice PATH: the LibreOffice program; looked for without it.
-    std::optional<std::string> converter;
+    std::optional<std::string> converter = std::nullopt;
     // --pdf-timeout SECONDS: how long one document may take to convert.
-    std::chrono::seconds pdf_timeout{60};
+    std::chrono::seconds pdf_timeout{30};
 };
 
 // Says what a run with these inputs would miss or fail on, writing nothing.

@@ -62,9 +62,9 @@ TEST(CommandLine, PdfOptionsGoWithARun)
         long timeout;
     };
     for (const Case& each : std::vector<Case>{
-             {{"t.docx", "x.xlsx"}, false, false, std::nullopt, 60},
-             {{"--pdf", "t.docx", "x.xlsx"}, true, false, std::nullopt, 60},
-             {{"t.docx", "--pdf-only", "x.xlsx"}, false, true, std::nullopt, 60},
+             {{"t.docx", "x.xlsx"}, false, false, std::nullopt, 30},
+             {{"--pdf", "t.docx", "x.xlsx"}, true, false, std::nullopt, 30},
+             {{"t.docx", "--pdf-only", "x.xlsx"}, false, true, std::nullopt, 30},
              {{"--pdf", "--soffice", "/opt/lo/soffice", "--pdf-timeout", "3", "t.docx", "x.xlsx"},
               true, false, "/opt/lo/soffice", 3},
          }) {

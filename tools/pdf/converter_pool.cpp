@@ -13,9 +13,13 @@ namespace quorvane::tools {
 namespace {
 
 constexpr std::uint64_t kMemoryPerConverter = std::uint64_t{600} << 20;
-// Large enough that the office's start is a small part of a batch, small enough that every
-// worker gets a share of a short run and a hung batch costs little to try again.
-constexpr std::size_t kMostInABatch = 16;
+// An office's start (seconds, more with a new profile) costs as much as converting several
+// documents: a batch is an even share of what waits, up to a size at which the start is a
+// small part of it and a hung batch is still found within its time limit.
+constexpr std::size_t kMostInABatch = 64;
+// While the run still fills, a worker that finds only a few documents waits this long for more:
+// a document is filled in about a millisecond, so a short run is then handed out whole.
+constexpr auto kGathering = std::chrono::milliseconds(300);
 
 // The profile folder as LibreOffice takes it: a file URL, its bytes outside the unreserved
 // set percent-encoded.
@@ -157,6 +161,9 @@ std::vector<PdfJob> ConverterPool::take()
 {
     std::unique_lock hold(lock_);
     waiting_.wait(hold, [&] { return ending_ || closed_ || !queue_.empty(); });
+    waiting_.wait_for(hold, kGathering, [&] {
+        return ending_ || closed_ || queue_.size() >= kMostInABatch * settings_.processes;
+    });
     if (ending_ || queue_.empty()) {
         return {};
     }

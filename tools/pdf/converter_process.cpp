@@ -1,11 +1,14 @@
+// The POSIX converter processes: a session and process group of their own, killed as a group.
+// Windows: converter_process_windows.cpp.
 #include "tools/pdf/converter_process.h"
+
+#ifndef _WIN32
 
 #include <mutex>
 #include <set>
 #include <string_view>
 #include <thread>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -16,23 +19,10 @@
 #include <cstring>
 
 extern char** environ;
-#endif
 
 #include "formats/errors.h"
 
 namespace quorvane::tools {
-
-#ifdef _WIN32
-
-ConverterEnd run_converter(const std::string&, const std::vector<std::string>&, const std::string&,
-                           std::chrono::milliseconds)
-{
-    throw ResourceError("quorvane-batch: PDFs are not made on Windows yet: convert the documents with LibreOffice");
-}
-
-void end_all_converters() {}
-
-#else
 
 namespace {
 
@@ -182,6 +172,6 @@ void end_all_converters()
     }
 }
 
-#endif
-
 }  // namespace quorvane::tools
+
+#endif

@@ -1,8 +1,8 @@
 // Running one converter process to its end, or ending it. Each process is started in a process
-// group of its own, so that ending it also ends what it started (LibreOffice's launcher starts
-// the office itself as a child); its standard streams are the null device, so nothing it says
-// reaches the driver's output. Every process of the run can be ended at once, from any thread,
-// as a stop or a failure requires. POSIX; on Windows run_converter throws ResourceError.
+// group of its own (on Windows a job object), so that ending it also ends what it started
+// (LibreOffice's launcher starts the office itself as a child); its standard streams are the
+// null device, so nothing it says reaches the driver's output. Every process of the run can be
+// ended at once, from any thread, as a stop or a failure requires.
 #pragma once
 
 #include <chrono>
@@ -15,7 +15,7 @@ struct ConverterEnd {
     enum class How {
         // It exited by itself; `status` is its exit status.
         Exited,
-        // A signal ended it (`status` is its number), not the driver.
+        // A signal ended it (`status` is its number), not the driver. POSIX only.
         Died,
         // It passed its time limit; its group was killed.
         TimedOut,
@@ -27,15 +27,17 @@ struct ConverterEnd {
 };
 
 // Runs `program` with `arguments` and waits for it for at most `limit`. Its environment is the
-// driver's with TMPDIR set to `temporary_folder`, so that what it leaves there on being killed
-// goes with the run's private folder. Whatever the end, no process of its group is left
-// running on return. Any thread. Throws ResourceError when the system will not start a process.
+// driver's with TMPDIR (on Windows TMP and TEMP) set to `temporary_folder`, so that what it
+// leaves there on being killed goes with the run's private folder. Whatever the end, no process
+// of its group is left running on return. Any thread. Throws ResourceError when the system will
+// not start a process.
 ConverterEnd run_converter(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& temporary_folder, std::chrono::milliseconds limit);
 
-// Kills the process group of every converter running now, and lets no other start: later calls
-// of run_converter return Stopped at once. Waits briefly for the groups to be gone, so that
-// their files may be removed after it. Any thread; for a stop or a failure of the run.
+// Kills the process group (the job) of every converter running now, and lets no other start:
+// later calls of run_converter return Stopped at once. On POSIX it waits briefly for the groups
+// to be gone, so that their files may be removed after it. Any thread; for a stop or a failure
+// of the run.
 void end_all_converters();
 
 }  // namespace quorvane::tools

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -18,6 +20,23 @@ namespace {
 constexpr char kPathSeparator = ';';
 constexpr std::string_view kHowToInstall = "install LibreOffice from its download page, libreoffice.org";
 const std::vector<std::string_view> kProgramNames{"soffice.exe"};
+
+// The folder of the soffice.exe that LibreOffice's installer records in the registry's App
+// Paths, for installations outside Program Files.
+std::optional<std::string> registered_folder()
+{
+    for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        wchar_t path[MAX_PATH * 4];
+        DWORD size = sizeof(path);
+        if (RegGetValueW(root, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\soffice.exe", nullptr,
+                         RRF_RT_REG_SZ, nullptr, path, &size) == ERROR_SUCCESS) {
+            const std::filesystem::path program(path);
+            const std::u8string folder = program.parent_path().generic_u8string();
+            return std::string(folder.begin(), folder.end());
+        }
+    }
+    return std::nullopt;
+}
 #else
 constexpr char kPathSeparator = ':';
 constexpr std::string_view kHowToInstall = "install it with: apt-get install libreoffice-writer-nogui";
@@ -43,9 +62,12 @@ std::vector<std::string> install_folders()
 {
     std::vector<std::string> folders;
 #ifdef _WIN32
-    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+    if (const std::optional<std::string> folder = registered_folder()) {
+        folders.push_back(*folder);
+    }
+    for (const char* variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
         if (const char* root = std::getenv(variable)) {
-            folders.push_back(std::string(root) + "\\LibreOffice\\program");
+            folders.push_back(std::string(root) + "/LibreOffice/program");
         }
     }
 #else

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -20,7 +22,9 @@ namespace {
 std::uint64_t available_memory()
 {
 #ifdef _WIN32
-    return 0;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
 #else
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
@@ -35,16 +39,6 @@ std::uint64_t available_memory()
 #endif
 }
 
-std::string found_converter([[maybe_unused]] const PdfRequest& request)
-{
-#ifdef _WIN32
-    throw ConverterMissingError("quorvane-batch: --pdf and --pdf-only are not available on Windows yet; "
-                                "make the documents, then convert them with LibreOffice");
-#else
-    return find_converter(request.converter);
-#endif
-}
-
 std::string file_name_of(const std::string& path)
 {
     return path.substr(path.find_last_of('/') + 1);
@@ -54,7 +48,7 @@ std::string file_name_of(const std::string& path)
 
 PdfMaking::PdfMaking(const PdfRequest& request, const std::string& word_path,
                      std::function<void(const std::string& pdf)> saved)
-    : converter_(found_converter(request)),
+    : converter_(find_converter(request.converter)),
       pdf_folder_(save_word_path(word_path)),
       work_("pdf"),
       batch_template_(request.only ? work_.path() + "/" + file_name_of(word_path) : word_path),

@@ -23,7 +23,7 @@ struct PdfRequest {
     // --soffice PATH; found by converter_search.h without it.
     std::optional<std::string> converter;
     // --pdf-timeout SECONDS: how long one document may take before its converter counts as hung.
-    std::chrono::seconds per_document{60};
+    std::chrono::seconds per_document{30};
 };
 
 class PdfMaking {

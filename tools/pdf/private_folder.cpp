@@ -59,12 +59,15 @@ PrivateFolder::PrivateFolder(std::string_view purpose)
         if (std::filesystem::create_directory(folder, failure)) {
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace, failure);
-            path_ = absolute_path(folder.string());
+            const std::u8string utf8 = folder.generic_u8string();
+            path_ = std::string(utf8.begin(), utf8.end());
             made().paths.insert(path_);
             return;
         }
         if (failure) {
-            throw FileAccessError(folder.string() + ": cannot make the run's temporary folder: " + failure.message());
+            const std::u8string utf8 = folder.generic_u8string();
+            throw FileAccessError(std::string(utf8.begin(), utf8.end()) + ": cannot make the run's temporary folder: " +
+                                  failure.message());
         }
     }
 }

@@ -157,9 +157,12 @@ void ConverterPool::fail(std::exception_ptr failure)
     end_all_converters();
 }
 
-std::vector<PdfJob> ConverterPool::take()
+std::vector<PdfJob> ConverterPool::take(bool had_batch)
 {
     std::unique_lock hold(lock_);
+    if (had_batch) {
+        --busy_;
+    }
     waiting_.wait(hold, [&] { return ending_ || closed_ || !queue_.empty(); });
     waiting_.wait_for(hold, kGathering, [&] {
         return ending_ || closed_ || queue_.size() >= kMostInABatch * settings_.processes;
@@ -167,19 +170,22 @@ std::vector<PdfJob> ConverterPool::take()
     if (ending_ || queue_.empty()) {
         return {};
     }
-    // An even share of what waits, so that no worker idles while another has a long batch.
-    const std::size_t share = (queue_.size() + settings_.processes - 1) / settings_.processes;
+    // An even share of what waits among the workers free to take it: a worker busy with its
+    // batch takes nothing more, and a smaller share would only start the office more often.
+    const std::size_t free_workers = settings_.processes - busy_;
+    const std::size_t share = (queue_.size() + free_workers - 1) / free_workers;
     const std::size_t count = std::clamp<std::size_t>(share, 1, kMostInABatch);
     std::vector<PdfJob> batch(std::make_move_iterator(queue_.begin()),
                               std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(count)));
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+    ++busy_;
     return batch;
 }
 
 void ConverterPool::work(std::size_t worker)
 {
     try {
-        for (std::vector<PdfJob> batch = take(); !batch.empty(); batch = take()) {
+        for (std::vector<PdfJob> batch = take(false); !batch.empty(); batch = take(true)) {
             const std::vector<std::optional<std::string>> faults = convert(worker, batch);
             for (std::size_t index = 0; index < batch.size(); ++index) {
                 if (!faults[index]) {

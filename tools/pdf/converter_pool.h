@@ -79,7 +79,9 @@ public:
 
 private:
     void work(std::size_t worker);
-    std::vector<PdfJob> take();
+    // The next batch, empty when there is no more work; `had_batch` when the worker has just
+    // finished one.
+    std::vector<PdfJob> take(bool had_batch);
     // The fault of each job of `batch`, nullopt for one whose PDF was put in place.
     std::vector<std::optional<std::string>> convert(std::size_t worker, const std::vector<PdfJob>& batch);
     void fail(std::exception_ptr failure);
@@ -93,6 +95,8 @@ private:
     std::condition_variable waiting_;
     std::deque<PdfJob> queue_;
     std::size_t added_ = 0;
+    // Workers converting a batch now.
+    std::size_t busy_ = 0;
     // Each PDF's latest job.
     std::map<std::string, std::size_t> latest_;
     bool closed_ = false;

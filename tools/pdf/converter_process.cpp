@@ -4,7 +4,7 @@
 
 #ifndef _WIN32
 
-#include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -21,6 +21,7 @@
 extern char** environ;
 
 #include "formats/errors.h"
+#include "tools/pdf/running_converters.h"
 
 namespace quorvane::tools {
 
@@ -28,16 +29,10 @@ namespace {
 
 // The groups started and not yet reaped: a group's leader is reaped only after its group has
 // been killed, so its id cannot have been taken by another process when it is killed.
-struct Running {
-    std::mutex lock;
-    std::set<pid_t> groups;
-    bool ending = false;
-};
-
-Running& running()
+RunningConverters<pid_t>& running()
 {
-    static Running state;
-    return state;
+    static RunningConverters<pid_t> groups;
+    return groups;
 }
 
 constexpr auto kPoll = std::chrono::milliseconds(20);
@@ -72,8 +67,7 @@ void kill_and_reap(pid_t group)
     int status = 0;
     while (waitpid(group, &status, 0) < 0 && errno == EINTR) {
     }
-    std::lock_guard hold(running().lock);
-    running().groups.erase(group);
+    running().forget(group);
 }
 
 // Pointers to `texts`, ending in a null pointer, as exec takes them.
@@ -104,22 +98,20 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
     }
     const std::vector<char*> environment = pointers_to(variables);
 
-    pid_t group = 0;
-    {
-        // Started under the lock, so that end_all_converters() sees every process.
-        std::lock_guard hold(running().lock);
-        if (running().ending) {
-            return {ConverterEnd::How::Stopped};
-        }
-        group = fork();
-        if (group == 0) {
+    const std::optional<pid_t> started = running().start([&] {
+        const pid_t child = fork();
+        if (child == 0) {
             become(program.c_str(), argv.data(), environment.data());
         }
-        if (group < 0) {
+        if (child < 0) {
             throw ResourceError(program + ": cannot start it: " + std::strerror(errno));
         }
-        running().groups.insert(group);
+        return child;
+    });
+    if (!started) {
+        return {ConverterEnd::How::Stopped};
     }
+    const pid_t group = *started;
     // The child's own setsid() may not have run yet; made here too, whichever comes first.
     setpgid(group, group);
 
@@ -134,12 +126,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
             }
             return {ConverterEnd::How::Died, info.si_status};
         }
-        bool ending = false;
-        {
-            std::lock_guard hold(running().lock);
-            ending = running().ending;
-        }
-        if (ending) {
+        if (running().ending()) {
             kill_and_reap(group);
             return {ConverterEnd::How::Stopped};
         }
@@ -153,15 +140,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
 
 void end_all_converters()
 {
-    std::set<pid_t> groups;
-    {
-        std::lock_guard hold(running().lock);
-        running().ending = true;
-        groups = running().groups;
-    }
-    for (const pid_t group : groups) {
-        kill(-group, SIGKILL);
-    }
+    const std::set<pid_t> groups = running().end([](pid_t group) { kill(-group, SIGKILL); });
     // Killed processes write nothing more, but are gone only once the system has taken them
     // down; a leader is a member until its thread reaps it, within one poll.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -7,27 +7,23 @@
 
 #include <windows.h>
 
-#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "formats/command_line.h"
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "tools/pdf/running_converters.h"
 
 namespace quorvane::tools {
 namespace {
 
-struct Running {
-    std::mutex lock;
-    std::set<HANDLE> jobs;
-    bool ending = false;
-};
-
-Running& running()
+RunningConverters<HANDLE>& running()
 {
-    static Running state;
-    return state;
+    static RunningConverters<HANDLE> jobs;
+    return jobs;
 }
 
 constexpr auto kPoll = std::chrono::milliseconds(20);
@@ -35,25 +31,6 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 std::wstring utf16(const std::string& utf8)
 {
     return native_path(utf8).wstring();
-}
-
-// One argument as the C runtime splits a command line: in quotes, with the backslashes before
-// a quote, and the quote itself, escaped.
-void append_quoted(std::wstring& line, const std::wstring& argument)
-{
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
 }
 
 // The driver's environment block with TMP and TEMP set to `temporary`, sorted as Windows keeps it.
@@ -88,10 +65,7 @@ std::string system_message(DWORD error)
 void end_job(HANDLE job)
 {
     TerminateJobObject(job, 1);
-    {
-        std::lock_guard hold(running().lock);
-        running().jobs.erase(job);
-    }
+    running().forget(job);
     CloseHandle(job);
 }
 
@@ -100,11 +74,9 @@ void end_job(HANDLE job)
 ConverterEnd run_converter(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& temporary_folder, std::chrono::milliseconds limit)
 {
-    std::wstring line;
-    append_quoted(line, utf16(program));
+    std::wstring line = quoted_argument(utf16(program));
     for (const std::string& argument : arguments) {
-        line += L' ';
-        append_quoted(line, utf16(argument));
+        line += L' ' + quoted_argument(utf16(argument));
     }
     std::wstring environment = environment_with(utf16(temporary_folder));
 
@@ -118,35 +90,30 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
     startup.hStdOutput = null_device;
     startup.hStdError = null_device;
 
-    HANDLE job = nullptr;
     PROCESS_INFORMATION process{};
-    {
-        // Started under the lock, so that end_all_converters() sees every job.
-        std::lock_guard hold(running().lock);
-        if (running().ending) {
-            CloseHandle(null_device);
-            return {ConverterEnd::How::Stopped};
-        }
-        job = CreateJobObjectW(nullptr, nullptr);
+    const std::optional<HANDLE> made = running().start([&] {
+        const HANDLE job = CreateJobObjectW(nullptr, nullptr);
         if (job == nullptr) {
-            CloseHandle(null_device);
             throw ResourceError(program + ": cannot make a job object for it: " + system_message(GetLastError()));
         }
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
         // Suspended until it is in the job, so that nothing it starts escapes the job.
-        const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
-                                            environment.data(), nullptr, &startup, &process);
-        const DWORD error = GetLastError();
-        CloseHandle(null_device);
-        if (!started) {
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                            CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                            nullptr, &startup, &process)) {
+            const DWORD error = GetLastError();
             CloseHandle(job);
             throw ResourceError(program + ": cannot start it: " + system_message(error));
         }
-        running().jobs.insert(job);
+        return job;
+    });
+    CloseHandle(null_device);
+    if (!made) {
+        return {ConverterEnd::How::Stopped};
     }
+    const HANDLE job = *made;
     AssignProcessToJobObject(job, process.hProcess);
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
@@ -160,12 +127,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
             end = {ConverterEnd::How::Exited, static_cast<int>(status)};
             break;
         }
-        bool ending = false;
-        {
-            std::lock_guard hold(running().lock);
-            ending = running().ending;
-        }
-        if (ending) {
+        if (running().ending()) {
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -180,11 +142,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
 
 void end_all_converters()
 {
-    std::lock_guard hold(running().lock);
-    running().ending = true;
-    for (const HANDLE job : running().jobs) {
-        TerminateJobObject(job, 1);
-    }
+    running().end([](HANDLE job) { TerminateJobObject(job, 1); });
 }
 
 }  // namespace quorvane::tools

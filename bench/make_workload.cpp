@@ -5,8 +5,9 @@
 //
 // FOLDER/合同.docx     80 body paragraphs of bold, plain and coloured italic runs and three
 //                      10 x 4 tables; 20 distinct markers, 70 occurrences
-// FOLDER/名单1000.xlsx, FOLDER/名单10000.xlsx
-//                      one record per row, one column per marker
+// FOLDER/名单100.xlsx, FOLDER/名单1000.xlsx, FOLDER/名单10000.xlsx
+//                      one record per row, one column per marker (100: for the PDF bench,
+//                      bench/pdf_speed)
 // FOLDER/大表.xlsx     100,000 rows of 20 columns, for reading the table alone
 #include <xlsxwriter.h>
 
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     write_binary_file(folder + "/合同.docx", make_docx(five_page_body(), word_processor_parts()));
-    const bool written = write_table(folder + "/名单1000.xlsx", 1000, kMarkers) &&
+    const bool written = write_table(folder + "/名单100.xlsx", 100, kMarkers) &&
+                         write_table(folder + "/名单1000.xlsx", 1000, kMarkers) &&
                          write_table(folder + "/名单10000.xlsx", 10000, kMarkers) &&
                          write_table(folder + "/大表.xlsx", 100000, 20);
     if (!written) {

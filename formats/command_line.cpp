@@ -36,6 +36,23 @@ void hold_back_standard_output()
 
 #ifdef _WIN32
 
+std::wstring quoted_argument(const std::wstring& argument)
+{
+    std::wstring result = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        result += c;
+    }
+    result.append(backslashes * 2, L'\\');
+    return result + L"\"";
+}
+
 namespace {
 
 std::string utf8_of(const wchar_t* text)

@@ -12,6 +12,12 @@ namespace quorvane {
 // system in UTF-16.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
+#ifdef _WIN32
+// One argument of a command line for a program Windows starts, as its C runtime splits it: in
+// quotes, with the backslashes before a quote doubled and the quote escaped.
+std::wstring quoted_argument(const std::wstring& argument);
+#endif
+
 // Opens standard input, output and error on the null device where the process was started
 // with them closed, before any file is opened: the system gives a new file the lowest free
 // descriptor, and a diagnostic line would then land in a log, an output or an input. On

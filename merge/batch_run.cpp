@@ -122,6 +122,9 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         }
         naming_file_when_memory_runs_out(output_path, texts::FileAction::Write,
                                          [&] { write_file_atomically(output_path, filled.package); });
+        if (sinks.saved) {
+            sinks.saved(output_path, done + 1);
+        }
         if (done == replace_dict_list.size()) {
             // The last progress line promises that every document is on the disk.
             flushing->finish();

@@ -32,6 +32,9 @@ struct BatchSinks {
     std::function<void(std::size_t done, std::size_t count)> progress;
     // Once the table is read: how many records the run has. May be empty.
     std::function<void(std::size_t count)> records;
+    // After each record's document is written and before its progress lines: the document's
+    // path and the record's row in the table. May be empty.
+    std::function<void(const std::string& path, std::size_t row)> saved = {};
 };
 
 // func_start without the window: reads the table at `excel_path`, then for each record opens

@@ -60,6 +60,7 @@ std::string thread_not_started(ThreadTask task, std::string_view reason)
         {"读取表格", "reads the table"},
         {"读取模板", "reads the template"},
         {"监视 Ctrl-C", "watches for Ctrl-C"},
+        {"等待 LibreOffice", "waits for LibreOffice"},
     };
     const auto& does = kTasks[static_cast<int>(task)];
     return either("无法启动" + std::string(does[0]) + "的线程：",

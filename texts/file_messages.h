@@ -22,7 +22,7 @@ std::string file_not_regular(std::string_view path);
 std::string memory_short_for(std::string_view path, FileAction action);
 
 // Why a thread of the program is started.
-enum class ThreadTask { FillDocuments, ReadTable, ReadTemplate, WatchForStop };
+enum class ThreadTask { FillDocuments, ReadTable, ReadTemplate, WatchForStop, WaitForConverter };
 
 std::string thread_not_started(ThreadTask task, std::string_view reason);
 

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -26,10 +28,15 @@ std::atomic<std::size_t> record_count{kUnknown};
 std::atomic<bool> erases_line{false};
 std::mutex bar_mutex;
 ProgressBar* shown_bar = nullptr;
+std::atomic<bool> stopping{false};
+
+std::mutex stop_work_lock;
+std::function<void()> stop_work;
 
 // Lets the save in hand finish and starts no other, then tells what was written.
 void settle_and_tell(texts::StopCause cause)
 {
+    stopping = true;
     block_saves_for_exit();
     {
         const std::lock_guard lock(bar_mutex);
@@ -48,6 +55,10 @@ void settle_and_tell(texts::StopCause cause)
     std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    std::lock_guard hold(stop_work_lock);
+    if (stop_work) {
+        stop_work();
+    }
 }
 
 #ifdef _WIN32
@@ -121,6 +132,13 @@ std::string stopped_line(texts::StopCause cause, std::size_t written, std::optio
     return count ? texts::stopped(cause, written, *count) : texts::stopped_before_table(cause);
 }
 
+void wait_for_a_stop_under_way()
+{
+    while (stopping) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
+
 CleanStop::CleanStop(bool erase_line, ProgressBar& bar)
 {
     erases_line = erase_line;
@@ -148,6 +166,12 @@ CleanStop::~CleanStop()
 void CleanStop::set_record_count(std::size_t count)
 {
     record_count = count;
+}
+
+void CleanStop::set_stop_work(std::function<void()> work)
+{
+    std::lock_guard hold(stop_work_lock);
+    stop_work = std::move(work);
 }
 
 }  // namespace quorvane::tools

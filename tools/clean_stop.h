@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,11 @@ namespace quorvane::tools {
 // The line a stop prints: what stopped the run, the documents written, and the run's count of
 // records when the table has been read. Pure but for the message language.
 std::string stopped_line(texts::StopCause cause, std::size_t written, std::optional<std::size_t> count);
+
+// When a stop is under way, waits for it to end the process; returns at once otherwise. For a
+// failure that may be the stop's own doing (the processes it ended, the folders it removed),
+// which must not be told, nor end the process with another status.
+void wait_for_a_stop_under_way();
 
 // Watches for the stop signals from its construction for the rest of the process. Made once,
 // on the main thread before any other thread starts: on POSIX the signals are then blocked in
@@ -37,6 +43,11 @@ public:
 
     // The run's count of records, once the table has been read. Any thread.
     void set_record_count(std::size_t count);
+
+    // Work a stop does after the saves have settled and before the process ends: ending the
+    // processes the run started and removing its temporary folders, which no unwinding will
+    // reach. Once, before the work it undoes begins; any thread.
+    void set_stop_work(std::function<void()> work);
 };
 
 }  // namespace quorvane::tools

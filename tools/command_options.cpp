@@ -1,5 +1,6 @@
 #include "tools/command_options.h"
 
+#include <charconv>
 #include <optional>
 
 #include "texts/messages.h"
@@ -15,6 +16,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     bool mend = false;
     std::optional<std::string> output_path;
     bool options_ended = false;
+    bool pdf_timeout_given = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -32,6 +34,27 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 return UsageError{texts::option_needs_file("--log")};
             }
             options.log_path = arguments[++index];
+        } else if (argument == "--pdf") {
+            options.pdf = true;
+        } else if (argument == "--pdf-only") {
+            options.pdf_only = true;
+        } else if (argument == "--soffice") {
+            if (index + 1 == arguments.size()) {
+                return UsageError{"--soffice needs the LibreOffice program"};
+            }
+            options.converter = arguments[++index];
+        } else if (argument == "--pdf-timeout") {
+            if (index + 1 == arguments.size()) {
+                return UsageError{"--pdf-timeout needs a number of seconds"};
+            }
+            const std::string& text = arguments[++index];
+            long seconds = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 86400) {
+                return UsageError{"--pdf-timeout takes whole seconds from 1 to 86400, not " + text};
+            }
+            options.pdf_timeout = std::chrono::seconds(seconds);
+            pdf_timeout_given = true;
         } else if (argument == "--check") {
             check = true;
         } else if (argument == "--json") {
@@ -61,6 +84,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     }
     if ((check || mend) && (options.log_path || options.quiet)) {
         return UsageError{texts::run_options_with_check_or_mend()};
+    }
+    if (options.pdf && options.pdf_only) {
+        return UsageError{"--pdf and --pdf-only are taken one at a time"};
+    }
+    if ((check || mend) && (options.pdf || options.pdf_only)) {
+        return UsageError{"--pdf and --pdf-only go with a run, not with --check or --mend"};
+    }
+    if ((options.converter || pdf_timeout_given) && !options.pdf && !options.pdf_only) {
+        return UsageError{"--soffice and --pdf-timeout go with --pdf or --pdf-only"};
     }
     if (check) {
         return CheckOptions{files[0], files[1], json};

@@ -1,11 +1,13 @@
 // The command line of quorvane-batch, read into what the run needs. Pure: no input, no output.
 //
-//   quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx
+//   quorvane-batch [--log FILE] [--quiet] [--pdf | --pdf-only] [--soffice PATH] [--pdf-timeout SECONDS]
+//                  TEMPLATE.docx TABLE.xlsx
 //   quorvane-batch --check [--json] TEMPLATE.docx TABLE.xlsx
 //   quorvane-batch --mend [--output FILE] TEMPLATE.docx TABLE.xlsx
 //   quorvane-batch --help | --version
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +22,13 @@ struct RunOptions {
     std::optional<std::string> log_path;
     // Leaves out the replacement trace lines; the path lines stay.
     bool quiet = false;
+    // --pdf: a PDF beside every document; --pdf-only: the PDFs without the documents.
+    bool pdf = false;
+    bool pdf_only = false;
+    // --soffice PATH: the LibreOffice program; looked for without it.
+    std::optional<std::string> converter = std::nullopt;
+    // --pdf-timeout SECONDS: how long one document may take to convert.
+    std::chrono::seconds pdf_timeout{30};
 };
 
 // Says what a run with these inputs would miss or fail on, writing nothing.

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,6 +39,9 @@
 #include "tools/check_command.h"
 #include "tools/clean_stop.h"
 #include "tools/command_options.h"
+#include "tools/pdf/converter_process.h"
+#include "tools/pdf/pdf_making.h"
+#include "tools/pdf/private_folder.h"
 #include "tools/progress_bar.h"
 
 namespace {
@@ -89,6 +94,31 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     std::size_t written = 0;
     const std::string word_path = quorvane::absolute_path(options.template_path);
     const std::string excel_path = quorvane::absolute_path(options.table_path);
+    const bool pdf = options.pdf || options.pdf_only;
+    // The converters' PDFs come on their own threads: the counts the bar shows take turns with
+    // the run's (the bar keeps its lines in order itself).
+    std::mutex screen;
+    std::size_t documents_done = 0;
+    std::size_t pdfs_done = 0;
+    std::size_t record_count = 0;
+    // Each output, a document or a PDF, is one step of the bar.
+    const auto show_progress = [&] {
+        progress.update(documents_done + pdfs_done, pdf ? 2 * record_count : record_count);
+    };
+    std::optional<quorvane::tools::PdfMaking> pdfs;
+    if (pdf) {
+        clean_stop.set_stop_work([] {
+            quorvane::tools::end_all_converters();
+            quorvane::tools::remove_all_private_folders();
+        });
+        pdfs.emplace(quorvane::tools::PdfRequest{options.pdf_only, options.converter, options.pdf_timeout}, word_path,
+                     [&](const std::string& pdf_path) {
+                         progress.write(ended(pdf_path));
+                         std::lock_guard hold(screen);
+                         ++pdfs_done;
+                         show_progress();
+                     });
+    }
     std::unique_ptr<quorvane::AppendingFile> log;
     std::vector<quorvane::SparedFile> spared;
     bool log_made_here = false;
@@ -120,7 +150,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     };
     try {
         quorvane::run_batch(
-            word_path, excel_path,
+            pdfs ? pdfs->batch_template() : word_path, excel_path,
             quorvane::BatchSinks{
                 to_stdout, {}, traces_to_stdout,
                 [&](const std::string& line) {
@@ -130,11 +160,25 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                 },
                 [&](std::size_t done, std::size_t count) {
                     append_held_log_lines();
+                    std::lock_guard hold(screen);
                     written = done;
-                    progress.update(done, count);
+                    documents_done = done;
+                    record_count = count;
+                    show_progress();
                 },
-                [&](std::size_t count) { clean_stop.set_record_count(count); }},
+                [&](std::size_t count) {
+                    // A stop counts the PDFs among what was written.
+                    clean_stop.set_record_count(pdf ? 2 * count : count);
+                },
+                [&](const std::string& path, std::size_t row) {
+                    if (pdfs) {
+                        pdfs->add(path, row);
+                    }
+                }},
             spared);
+        if (pdfs) {
+            pdfs->finish();
+        }
     } catch (const quorvane::OutputReplacesInputError&) {
         // The log this run made, empty, would otherwise stand under an output's name.
         if (log_made_here) {
@@ -207,11 +251,13 @@ int main(int argc, char** argv)
         quorvane::tools::CleanStop clean_stop(is_terminal(stderr), progress);
         return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop, is_terminal(stderr));
     } catch (const std::bad_alloc&) {
+        quorvane::tools::wait_for_a_stop_under_way();
         progress.clear();
         std::fflush(stdout);
         write_line(stderr, quorvane::texts::no_memory_to_go_on());
         return 1;
     } catch (const std::exception& failure) {
+        quorvane::tools::wait_for_a_stop_under_way();
         progress.clear();
         std::fflush(stdout);
         write_line(stderr, failure.what());

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/command_line.h"
 #include "formats/file_system.h"
 
 #ifdef _WIN32
@@ -28,25 +29,6 @@ std::filesystem::path program_path(const std::string& program)
     return std::filesystem::path(self).parent_path() / path;
 }
 
-// One argument as the C runtime splits a command line: in quotes, with the backslashes before
-// a quote doubled and the quote escaped.
-std::wstring quoted(const std::wstring& argument)
-{
-    std::wstring result = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        result.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        result += c;
-    }
-    result.append(backslashes * 2, L'\\');
-    return result + L"\"";
-}
-
 HANDLE inheritable_file(const std::filesystem::path& path)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -58,9 +40,9 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
         const ProcessSetting& setting)
 {
     const std::filesystem::path executable = program_path(program);
-    std::wstring command = quoted(executable.wstring());
+    std::wstring command = quoted_argument(executable.wstring());
     for (const auto& argument : arguments) {
-        command += L" " + quoted(native_path(argument).wstring());
+        command += L" " + quoted_argument(native_path(argument).wstring());
     }
     HANDLE out = inheritable_file(scratch.path() / "out");
     HANDLE err = inheritable_file(scratch.path() / "err");

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "merge/batch_run.h"
 #include "support/batch_run_process.h"
+#include "support/installed_programs.h"
 #include "samples/sample_files.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
@@ -18,24 +18,9 @@
 namespace quorvane {
 namespace {
 
+using testing::on_path;
 using testing::TempDir;
-
-bool on_path(const std::string& program)
-{
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// CI installs LibreOffice for the Linux build only; the Windows build's tests run under Wine,
-// where no Windows copy of it exists, so there the test is skipped like on any bare machine.
-bool word_processor_required()
-{
-#ifdef _WIN32
-    return false;
-#else
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
-#endif
-}
+using testing::word_processor_required;
 
 enum class Extract { WithoutWhiteSpace, AsLaidOut };
 

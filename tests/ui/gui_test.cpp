@@ -21,7 +21,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -456,23 +455,13 @@ private slots:
         quorvane::testing::write_binary_file(path, "x");
         QString title;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
-        // Answered until it closes: on a loaded machine the dialog may not have read the folder
-        // when the answer comes, and then says the file is not found and stays open.
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* not_found = qobject_cast<QMessageBox*>(modal)) {
-                not_found->accept();
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                title = dialog->windowTitle();
-                mode = dialog->fileMode();
-                dialog->selectFile(QString::fromStdString(path));
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
+        answer_first_dialog([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            mode = dialog->fileMode();
+            dialog->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dialog, "accept");
         });
-        poll.start(50);
         const QString answer = quorvane::open_file_dialog(root_, QStringLiteral("选择文件"));
-        poll.stop();
         QCOMPARE(answer, QString::fromStdString(path));
         QCOMPARE(title, QStringLiteral("选择文件"));
         QCOMPARE(mode, QFileDialog::ExistingFile);

@@ -106,6 +106,9 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         log = std::make_unique<quorvane::AppendingFile>(log_path);
         spared.push_back({"the log", log_path});
     }
+    if (pdfs) {
+        pdfs->spare(spared);
+    }
     // A bar on the terminal that standard output also writes to would run into its lines.
     const quorvane::LineSink to_stdout = [&](const std::string& line) {
         std::lock_guard hold(screen);

@@ -11,6 +11,7 @@
 #endif
 
 #include "formats/file_system.h"
+#include "merge/errors.h"
 #include "merge/output_naming.h"
 #include "tools/pdf/converter_search.h"
 
@@ -69,6 +70,15 @@ PdfMaking::PdfMaking(const PdfRequest& request, const std::string& word_path,
 
 void PdfMaking::add(const std::string& document, std::size_t row)
 {
+    std::string name = file_name_of(document);
+    name.resize(name.size() - std::string_view(".docx").size());
+    const std::string pdf = pdf_folder_ + name + ".pdf";
+    for (const SparedFile& file : spared_) {
+        if (is_same_file(pdf, file.path)) {
+            throw OutputReplacesInputError(pdf + ": the PDF of row " + std::to_string(row) + " would replace " +
+                                           std::string(file.role) + " " + file.path);
+        }
+    }
     const std::string snapshot = work_.path() + "/" + std::to_string(++added_) + ".docx";
     std::error_code failure;
     // A link costs nothing where the document is on the same disk; the run replaces a
@@ -82,9 +92,7 @@ void PdfMaking::add(const std::string& document, std::size_t row)
         throw FileAccessError(document + ": cannot copy it for LibreOffice into " + work_.path() + ": " +
                               failure.message());
     }
-    std::string name = file_name_of(document);
-    name.resize(name.size() - std::string_view(".docx").size());
-    pool_.add(PdfJob{snapshot, pdf_folder_ + name + ".pdf", row});
+    pool_.add(PdfJob{snapshot, pdf, row});
 }
 
 void PdfMaking::finish()

@@ -146,16 +146,18 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                         log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
                     }
                 },
-                [&](std::size_t done, std::size_t count) {
+                [&](std::size_t done, std::size_t) {
                     append_held_log_lines();
                     std::lock_guard hold(screen);
                     documents_done = done;
-                    record_count = count;
                     show_progress();
                 },
                 [&](std::size_t count) {
                     // A stop counts the PDFs among what was written.
                     clean_stop.set_record_count(pdf ? 2 * count : count);
+                    // Before any document, so that a PDF's step of the bar knows the whole.
+                    std::lock_guard hold(screen);
+                    record_count = count;
                 },
                 [&](const std::string& path, std::size_t row) {
                     if (pdfs) {

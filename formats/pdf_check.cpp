@@ -32,23 +32,23 @@ bool has_page(std::string_view bytes)
 
 }  // namespace
 
-std::optional<std::string> pdf_fault(std::string_view bytes)
+std::optional<texts::PdfFault> pdf_fault(std::string_view bytes)
 {
     if (bytes.empty()) {
-        return "is empty";
+        return texts::PdfFault::Empty;
     }
     if (!bytes.starts_with("%PDF-")) {
-        return "does not begin with %PDF-";
+        return texts::PdfFault::NoPdfHeader;
     }
     std::size_t end = bytes.size();
     while (end > 0 && is_pdf_white_space(bytes[end - 1])) {
         --end;
     }
     if (!bytes.substr(0, end).ends_with("%%EOF")) {
-        return "does not end with %%EOF: it was cut short";
+        return texts::PdfFault::CutShort;
     }
     if (!has_page(bytes)) {
-        return "has no page";
+        return texts::PdfFault::NoPage;
     }
     return std::nullopt;
 }

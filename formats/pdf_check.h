@@ -5,14 +5,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "texts/pdf_messages.h"
 
 namespace quorvane {
 
-// What is wrong with `bytes` as a PDF, in words that follow the file's name ("does not end
-// with %%EOF"); nullopt for a whole PDF: it begins with "%PDF-", ends with "%%EOF" (white space
-// may follow) and has at least one page object ("/Type /Page" or "/Type/Page", not "/Pages").
-std::optional<std::string> pdf_fault(std::string_view bytes);
+// What is wrong with `bytes` as a PDF; nullopt for a whole PDF: it begins with "%PDF-", ends
+// with "%%EOF" (white space may follow) and has at least one page object ("/Type /Page" or
+// "/Type/Page", not "/Pages").
+std::optional<texts::PdfFault> pdf_fault(std::string_view bytes);
 
 }  // namespace quorvane

@@ -298,15 +298,26 @@ std::string value_too_long(std::size_t characters, std::size_t most)
                       " a cell can hold");
 }
 
+std::string input_role_name(InputRole role)
+{
+    switch (role) {
+    case InputRole::Template:
+        return either("模板", "the template");
+    case InputRole::Table:
+        return either("表格", "the table");
+    case InputRole::Log:
+        return either("运行记录", "the log");
+    }
+    return {};
+}
+
 std::string output_replaces_input(std::string_view output, std::size_t row, InputRole role, std::string_view input)
 {
-    const char* chinese_role = role == InputRole::Template ? "模板" : role == InputRole::Table ? "表格" : "运行记录";
-    const char* english_role =
-        role == InputRole::Template ? "the template" : role == InputRole::Table ? "the table" : "the log";
     return about(output,
-                 "第 " + number(row) + " 行的文档会覆盖" + chinese_role + " " + std::string(input) + "；什么也没有写",
-                 "the document of row " + number(row) + " would replace " + english_role + " " + std::string(input) +
-                     "; nothing was written");
+                 "第 " + number(row) + " 行的文档会覆盖" + input_role_name(role) + " " + std::string(input) +
+                     "；什么也没有写",
+                 "the document of row " + number(row) + " would replace " + input_role_name(role) + " " +
+                     std::string(input) + "; nothing was written");
 }
 
 std::string mended_copy_replaces_input(std::string_view target)

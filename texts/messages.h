@@ -48,6 +48,8 @@ std::string name_too_long(std::string_view output, std::size_t row, std::string_
 
 // What an input is to the run.
 enum class InputRole { Template, Table, Log };
+// "the log" / "运行记录".
+std::string input_role_name(InputRole role);
 
 // A table or an output the run refuses.
 std::string table_too_large(std::string_view file, std::string_view sheet, std::size_t rows, std::size_t keys,

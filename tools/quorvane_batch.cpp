@@ -132,6 +132,9 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         log = std::make_unique<quorvane::AppendingFile>(log_path);
         spared.push_back({quorvane::texts::InputRole::Log, log_path});
     }
+    if (pdfs) {
+        pdfs->spare(spared);
+    }
     // Standard output's lines go through the bar, which keeps them above itself on a terminal.
     const quorvane::LineSink to_stdout = [&](const std::string& line) { progress.write(ended(line)); };
     // A record's trace lines in one write, each with its line feed.
@@ -158,17 +161,19 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                         log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
                     }
                 },
-                [&](std::size_t done, std::size_t count) {
+                [&](std::size_t done, std::size_t) {
                     append_held_log_lines();
                     std::lock_guard hold(screen);
                     written = done;
                     documents_done = done;
-                    record_count = count;
                     show_progress();
                 },
                 [&](std::size_t count) {
                     // A stop counts the PDFs among what was written.
                     clean_stop.set_record_count(pdf ? 2 * count : count);
+                    // Before any document, so that a PDF's step of the bar knows the whole.
+                    std::lock_guard hold(screen);
+                    record_count = count;
                 },
                 [&](const std::string& path, std::size_t row) {
                     if (pdfs) {

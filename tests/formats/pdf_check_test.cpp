@@ -18,7 +18,7 @@ constexpr const char* kWhole =
 struct Case {
     const char* name;
     std::string bytes;
-    std::optional<std::string> fault;
+    std::optional<texts::PdfFault> fault;
 };
 
 TEST(PdfFault, TellsAWholePdfFromABrokenOne)
@@ -32,13 +32,13 @@ TEST(PdfFault, TellsAWholePdfFromABrokenOne)
         {"white space after the end", whole + "\r\n \n", std::nullopt},
         {"a page written with spaces", spaced_page, std::nullopt},
         {"a page at the very end", "%PDF-1.4 /Type/Page\n%%EOF", std::nullopt},
-        {"empty", "", "is empty"},
-        {"not a PDF", "PK\x03\x04", "does not begin with %PDF-"},
-        {"a header with no body", "%PDF-", "does not end with %%EOF: it was cut short"},
-        {"cut short", cut, "does not end with %%EOF: it was cut short"},
-        {"the end marker cut", whole.substr(0, whole.size() - 3), "does not end with %%EOF: it was cut short"},
-        {"only the page tree", only_the_tree, "has no page"},
-        {"no page object", "%PDF-1.7\n/Type/Catalog\n%%EOF\n", "has no page"},
+        {"empty", "", texts::PdfFault::Empty},
+        {"not a PDF", "PK\x03\x04", texts::PdfFault::NoPdfHeader},
+        {"a header with no body", "%PDF-", texts::PdfFault::CutShort},
+        {"cut short", cut, texts::PdfFault::CutShort},
+        {"the end marker cut", whole.substr(0, whole.size() - 3), texts::PdfFault::CutShort},
+        {"only the page tree", only_the_tree, texts::PdfFault::NoPage},
+        {"no page object", "%PDF-1.7\n/Type/Catalog\n%%EOF\n", texts::PdfFault::NoPage},
     };
     for (const Case& each : cases) {
         EXPECT_EQ(pdf_fault(each.bytes), each.fault) << each.name;

@@ -8,6 +8,7 @@
 #include "texts/file_messages.h"
 #include "texts/language.h"
 #include "texts/package_messages.h"
+#include "texts/pdf_messages.h"
 
 namespace quorvane {
 namespace {
@@ -134,6 +135,24 @@ std::vector<Message> every_message()
         {"table_without_row", [] { return table_without_row(2); }},
         {"row_without_cell", [] { return row_without_cell(2, 3); }},
         {"table_without_size", [] { return table_without_size(); }},
+        {"converter_exited", [] { return converter_exited(0); }},
+        {"converter_exited with a status", [] { return converter_exited(81); }},
+        {"converter_killed", [] { return converter_killed(9); }},
+        {"converter_timed_out", [] { return converter_timed_out(30); }},
+        {"converter_run_stopped", [] { return converter_run_stopped(); }},
+        {"converter_wrote_no_pdf", [] { return converter_wrote_no_pdf(converter_exited(0)); }},
+        {"converter_wrote_bad_pdf", [] { return converter_wrote_bad_pdf("x", PdfFault::CutShort); }},
+        {"pdf_not_made", [] { return pdf_not_made("/x/d-a.pdf", 2, "x"); }},
+        {"pdf_replaces_input", [] { return pdf_replaces_input("/x/d-a.pdf", 2, InputRole::Log, "/x/d-a.pdf"); }},
+        {"converter_not_at", [] { return converter_not_at("/nonexistent"); }},
+        {"converter_not_found", [] { return converter_not_found(); }},
+        {"converter_not_started", [] { return converter_not_started("/x/soffice", "Permission denied"); }},
+        {"converter_job_not_made", [] { return converter_job_not_made("/x/soffice", "Access is denied"); }},
+        {"template_not_copied", [] { return template_not_copied("/x/d.docx", "/tmp/q", "No space"); }},
+        {"document_not_copied", [] { return document_not_copied("/x/d-a.docx", "/tmp/q", "No space"); }},
+        {"temporary_folder_unknown", [] { return temporary_folder_unknown("No such file"); }},
+        {"temporary_folder_closed", [] { return temporary_folder_closed(); }},
+        {"temporary_folder_not_made", [] { return temporary_folder_not_made("/tmp/q", "No space"); }},
     };
 }
 
@@ -167,6 +186,9 @@ std::vector<Message> every_kind_of_message()
     for (const RefusedDocument what :
          {RefusedDocument::MacroEnabled, RefusedDocument::Template, RefusedDocument::MacroEnabledTemplate}) {
         messages.push_back({"refused_document", [what] { return refused_document(what); }});
+    }
+    for (const PdfFault fault : {PdfFault::Empty, PdfFault::NoPdfHeader, PdfFault::CutShort, PdfFault::NoPage}) {
+        messages.push_back({"pdf_fault_text", [fault] { return pdf_fault_text(fault); }});
     }
     for (const StopCause cause : {StopCause::CtrlC, StopCause::CtrlBreak, StopCause::ConsoleClosed,
                                   StopCause::Interrupt, StopCause::HangUp, StopCause::Terminate}) {
@@ -219,6 +241,15 @@ TEST(Messages, ReadAsTheUserSeesThem)
               "3 documents written to /x/工资/ in 0.4 s"},
              {[] { return texts::run_summary(1, "/x/", 12.31); }, "已写入 1 份文档到 /x/，用时 12.3 秒",
               "1 document written to /x/ in 12.3 s"},
+             {[] {
+                  return texts::pdf_not_made(
+                      "/x/模板-李四.pdf", 3,
+                      texts::converter_wrote_bad_pdf(texts::converter_exited(0), texts::PdfFault::CutShort));
+              },
+              "/x/模板-李四.pdf：第 3 行的 PDF 两次都没能生成：LibreOffice 退出了，它写出的 PDF 不以 %%EOF "
+              "结尾：被截断了",
+              "/x/模板-李四.pdf: the PDF of row 3 could not be made, twice: LibreOffice exited, and the PDF it wrote "
+              "does not end with %%EOF: it was cut short"},
          }) {
         EXPECT_EQ(in(Language::Chinese, each.text), each.chinese);
         EXPECT_EQ(in(Language::English, each.text), each.english);

@@ -55,7 +55,7 @@ TEST_F(DriverLanguage, FailuresAndWrongArgumentsAreSaidInTheUsersLanguage)
     const std::string docx = work.file("模板.docx");
     const std::string xlsx = work.file("名单.xlsx");
     const std::string usage = "quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx";
-    const std::vector<LanguageCase> cases = {
+    std::vector<LanguageCase> cases = {
         {"missing sheet", "Sheet1", {{std::string("oo名称oo")}, {std::string("李四")}}, {docx, xlsx}, 1,
          xlsx + "：没有名为“替换信息”的工作表", xlsx + ": no sheet named \"替换信息\""},
         {"missing name column", "替换信息", {{std::string("oo金额oo")}, {std::string("300")}}, {docx, xlsx}, 1,
@@ -73,6 +73,20 @@ TEST_F(DriverLanguage, FailuresAndWrongArgumentsAreSaidInTheUsersLanguage)
          "quorvane-batch: the template and the table are swapped: " + xlsx + " is a workbook and " + docx +
              " a document; give the template first"},
     };
+#ifdef _WIN32
+    const std::string install_chinese = "请从 LibreOffice 的下载页 libreoffice.org 安装它";
+    const std::string install_english = "install LibreOffice from its download page, libreoffice.org";
+#else
+    const std::string install_chinese = "请用这条命令安装它：apt-get install libreoffice-writer-nogui";
+    const std::string install_english = "install it with: apt-get install libreoffice-writer-nogui";
+#endif
+    const std::string nowhere = work.file("没有这个程序");
+    cases.push_back({"no converter", "替换信息", {{std::string("oo名称oo")}, {std::string("李四")}},
+                     {"--pdf", "--soffice", nowhere, docx, xlsx}, 1,
+                     "quorvane-batch: " + nowhere + "：这里没有生成 PDF 所需的 LibreOffice 程序；" + install_chinese +
+                         "，或用 --soffice PATH 指明它",
+                     "quorvane-batch: " + nowhere + ": no LibreOffice program there to make the PDFs; " +
+                         install_english + ", or name it with --soffice PATH"});
     for (const LanguageCase& each : cases) {
         testing::write_table(xlsx, each.sheet, each.rows);
         for (const bool chinese : {true, false}) {

@@ -187,6 +187,22 @@ TEST_F(PdfRun, WithoutAConverterNothingIsWritten)
     expect_nothing_left({});
 }
 
+// A log named as a record's PDF is not replaced by it: the run ends at that record.
+TEST_F(PdfRun, APdfThatWouldReplaceTheLogIsRefused)
+{
+    write_inputs(2);
+    testing::write_binary_file(work.file("模板-客户0002.pdf"), "#an earlier run's log\n");
+    const ProcessOutcome outcome =
+        run({"--pdf", "--soffice", stand_in("exit 0"), "--log", work.file("模板-客户0002.pdf")});
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_EQ(outcome.err, work.file("模板-客户0002.pdf") + ": the PDF of row 3 would replace the log " +
+                               work.file("模板-客户0002.pdf") + "\n");
+    EXPECT_EQ(testing::read_binary_file(work.file("模板-客户0002.pdf")),
+              "#an earlier run's log\n#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n");
+    EXPECT_FALSE(stand_in_running());
+    expect_nothing_left({"模板-客户0001.docx", "模板-客户0002.docx", "模板-客户0002.pdf"});
+}
+
 // Writes into the --outdir folder, under the name LibreOffice gives it, the start of a PDF.
 constexpr const char* kCutShortPdfs =
     "out=; before=; for a; do [ \"$before\" = --outdir ] && out=$a; before=$a; done\n"

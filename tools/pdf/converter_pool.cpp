@@ -7,6 +7,7 @@
 #include "formats/file_system.h"
 #include "formats/pdf_check.h"
 #include "formats/thread_start.h"
+#include "texts/pdf_messages.h"
 #include "tools/pdf/converter_process.h"
 
 namespace quorvane::tools {
@@ -49,15 +50,15 @@ std::string what_it_did(const ConverterEnd& end, std::chrono::seconds limit)
 {
     switch (end.how) {
     case ConverterEnd::How::Exited:
-        return end.status == 0 ? "LibreOffice exited" : "LibreOffice exited with status " + std::to_string(end.status);
+        return texts::converter_exited(end.status);
     case ConverterEnd::How::Died:
-        return "LibreOffice was ended by signal " + std::to_string(end.status);
+        return texts::converter_killed(end.status);
     case ConverterEnd::How::TimedOut:
-        return "LibreOffice did not finish within " + std::to_string(limit.count()) + " s and was ended";
+        return texts::converter_timed_out(limit.count());
     case ConverterEnd::How::Stopped:
         break;
     }
-    return "the run was stopped";
+    return texts::converter_run_stopped();
 }
 
 void remove_quietly(const std::string& path)
@@ -194,8 +195,7 @@ void ConverterPool::work(std::size_t worker)
                 // Alone, so that another document cannot be what hangs or breaks it.
                 const std::optional<std::string> again = convert(worker, {batch[index]})[0];
                 if (again) {
-                    throw PdfConversionError(batch[index].pdf + ": the PDF of row " + std::to_string(batch[index].row) +
-                                             " could not be made, twice: " + *again);
+                    throw PdfConversionError(texts::pdf_not_made(batch[index].pdf, batch[index].row, *again));
                 }
             }
         }
@@ -227,13 +227,13 @@ std::vector<std::optional<std::string>> ConverterPool::convert(std::size_t worke
         }
         std::error_code ignored;
         if (!std::filesystem::exists(native_path(written), ignored)) {
-            faults.emplace_back(what_it_did(end, limit) + " without writing its PDF");
+            faults.emplace_back(texts::converter_wrote_no_pdf(what_it_did(end, limit)));
             continue;
         }
         const std::string bytes = read_file(written);
         remove_quietly(written);
-        if (const std::optional<std::string> fault = pdf_fault(bytes)) {
-            faults.emplace_back(what_it_did(end, limit) + ", and the PDF it wrote " + *fault);
+        if (const std::optional<texts::PdfFault> fault = pdf_fault(bytes)) {
+            faults.emplace_back(texts::converter_wrote_bad_pdf(what_it_did(end, limit), *fault));
             continue;
         }
         {

@@ -21,6 +21,7 @@
 extern char** environ;
 
 #include "formats/errors.h"
+#include "texts/pdf_messages.h"
 #include "tools/pdf/running_converters.h"
 
 namespace quorvane::tools {
@@ -104,7 +105,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
             become(program.c_str(), argv.data(), environment.data());
         }
         if (child < 0) {
-            throw ResourceError(program + ": cannot start it: " + std::strerror(errno));
+            throw ResourceError(texts::converter_not_started(program, std::strerror(errno)));
         }
         return child;
     });

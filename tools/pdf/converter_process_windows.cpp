@@ -15,6 +15,7 @@
 #include "formats/command_line.h"
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "texts/pdf_messages.h"
 #include "tools/pdf/running_converters.h"
 
 namespace quorvane::tools {
@@ -94,7 +95,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
     const std::optional<HANDLE> made = running().start([&] {
         const HANDLE job = CreateJobObjectW(nullptr, nullptr);
         if (job == nullptr) {
-            throw ResourceError(program + ": cannot make a job object for it: " + system_message(GetLastError()));
+            throw ResourceError(texts::converter_job_not_made(program, system_message(GetLastError())));
         }
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -105,7 +106,7 @@ ConverterEnd run_converter(const std::string& program, const std::vector<std::st
                             nullptr, &startup, &process)) {
             const DWORD error = GetLastError();
             CloseHandle(job);
-            throw ResourceError(program + ": cannot start it: " + system_message(error));
+            throw ResourceError(texts::converter_not_started(program, system_message(error)));
         }
         return job;
     });

@@ -12,13 +12,13 @@
 #endif
 
 #include "formats/file_system.h"
+#include "texts/pdf_messages.h"
 
 namespace quorvane::tools {
 namespace {
 
 #ifdef _WIN32
 constexpr char kPathSeparator = ';';
-constexpr std::string_view kHowToInstall = "install LibreOffice from its download page, libreoffice.org";
 const std::vector<std::string_view> kProgramNames{"soffice.exe"};
 
 // The folder of the soffice.exe that LibreOffice's installer records in the registry's App
@@ -39,7 +39,6 @@ std::optional<std::string> registered_folder()
 }
 #else
 constexpr char kPathSeparator = ':';
-constexpr std::string_view kHowToInstall = "install it with: apt-get install libreoffice-writer-nogui";
 const std::vector<std::string_view> kProgramNames{"soffice", "libreoffice"};
 #endif
 
@@ -92,9 +91,7 @@ std::string find_converter(const std::optional<std::string>& given)
         if (is_runnable(*given)) {
             return absolute_path(*given);
         }
-        throw ConverterMissingError("quorvane-batch: " + *given +
-                                    ": no LibreOffice program there to make the PDFs; " +
-                                    std::string(kHowToInstall) + ", or name it with --soffice PATH");
+        throw ConverterMissingError(texts::converter_not_at(*given));
     }
     std::vector<std::string> folders;
     if (const char* path = std::getenv("PATH")) {
@@ -117,9 +114,7 @@ std::string find_converter(const std::optional<std::string>& given)
             }
         }
     }
-    throw ConverterMissingError("quorvane-batch: LibreOffice, which makes the PDFs, was found neither on PATH "
-                                "nor where it installs itself; " +
-                                std::string(kHowToInstall) + ", or name it with --soffice PATH");
+    throw ConverterMissingError(texts::converter_not_found());
 }
 
 }  // namespace quorvane::tools

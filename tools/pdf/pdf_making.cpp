@@ -11,7 +11,9 @@
 #endif
 
 #include "formats/file_system.h"
+#include "merge/errors.h"
 #include "merge/output_naming.h"
+#include "texts/pdf_messages.h"
 #include "tools/pdf/converter_search.h"
 
 namespace quorvane::tools {
@@ -61,14 +63,21 @@ PdfMaking::PdfMaking(const PdfRequest& request, const std::string& word_path,
         std::error_code failure;
         std::filesystem::copy_file(native_path(word_path), native_path(batch_template_), failure);
         if (failure) {
-            throw FileAccessError(word_path + ": cannot copy the template into " + work_.path() + ": " +
-                                  failure.message());
+            throw FileAccessError(texts::template_not_copied(word_path, work_.path(), failure.message()));
         }
     }
 }
 
 void PdfMaking::add(const std::string& document, std::size_t row)
 {
+    std::string name = file_name_of(document);
+    name.resize(name.size() - std::string_view(".docx").size());
+    const std::string pdf = pdf_folder_ + name + ".pdf";
+    for (const SparedFile& file : spared_) {
+        if (is_same_file(pdf, file.path)) {
+            throw OutputReplacesInputError(texts::pdf_replaces_input(pdf, row, file.role, file.path));
+        }
+    }
     const std::string snapshot = work_.path() + "/" + std::to_string(++added_) + ".docx";
     std::error_code failure;
     // A link costs nothing where the document is on the same disk; the run replaces a
@@ -79,12 +88,9 @@ void PdfMaking::add(const std::string& document, std::size_t row)
         std::filesystem::copy_file(native_path(document), native_path(snapshot), failure);
     }
     if (failure) {
-        throw FileAccessError(document + ": cannot copy it for LibreOffice into " + work_.path() + ": " +
-                              failure.message());
+        throw FileAccessError(texts::document_not_copied(document, work_.path(), failure.message()));
     }
-    std::string name = file_name_of(document);
-    name.resize(name.size() - std::string_view(".docx").size());
-    pool_.add(PdfJob{snapshot, pdf_folder_ + name + ".pdf", row});
+    pool_.add(PdfJob{snapshot, pdf, row});
 }
 
 void PdfMaking::finish()

@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "merge/spared_inputs.h"
 #include "tools/pdf/converter_pool.h"
 #include "tools/pdf/private_folder.h"
 
@@ -36,6 +38,10 @@ public:
     // The template the batch run fills: `word_path`, or with --pdf-only its private copy.
     const std::string& batch_template() const { return batch_template_; }
 
+    // Files no PDF may replace (the log, which may be named like one): add() refuses a
+    // document whose PDF would be one of them with OutputReplacesInputError.
+    void spare(std::vector<SparedFile> files) { spared_ = std::move(files); }
+
     // A document the run has just written, for BatchSinks::saved. Its bytes are taken now, so
     // that a later record of the same name cannot change them under the converter. Throws the
     // pool's failure once it has one.
@@ -51,6 +57,7 @@ private:
     std::string batch_template_;
     ConverterPool pool_;
     std::size_t added_ = 0;
+    std::vector<SparedFile> spared_;
 };
 
 }  // namespace quorvane::tools

@@ -7,6 +7,7 @@
 
 #include "formats/errors.h"
 #include "formats/file_system.h"
+#include "texts/pdf_messages.h"
 
 namespace quorvane::tools {
 namespace {
@@ -48,11 +49,11 @@ PrivateFolder::PrivateFolder(std::string_view purpose)
     std::error_code failure;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
     if (failure) {
-        throw FileAccessError("the temporary folder: " + failure.message());
+        throw FileAccessError(texts::temporary_folder_unknown(failure.message()));
     }
     std::lock_guard hold(made().lock);
     if (made().ending) {
-        throw FileAccessError("the temporary folder: the run is ending");
+        throw FileAccessError(texts::temporary_folder_closed());
     }
     for (;;) {
         const std::filesystem::path folder = temporary / ("quorvane-" + std::string(purpose) + "-" + random_hex());
@@ -66,8 +67,8 @@ PrivateFolder::PrivateFolder(std::string_view purpose)
         }
         if (failure) {
             const std::u8string utf8 = folder.generic_u8string();
-            throw FileAccessError(std::string(utf8.begin(), utf8.end()) + ": cannot make the run's temporary folder: " +
-                                  failure.message());
+            throw FileAccessError(
+                texts::temporary_folder_not_made(std::string(utf8.begin(), utf8.end()), failure.message()));
         }
     }
 }

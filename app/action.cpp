@@ -28,8 +28,7 @@ std::string log_text(const std::string& info, const std::string& tit)
 
 bool ends_with(const std::string& text, std::string_view ending)
 {
-    return text.size() >= ending.size() &&
-           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 }  // namespace
@@ -37,9 +36,8 @@ bool ends_with(const std::string& text, std::string_view ending)
 Action::Action(QMainWindow* master)
     : master(master),
       gui(master, launched([this] { func_word(); }), launched([this] { func_excel(); }),
-          launched([this] { func_start(); }), launched([this] { func_push(); }),
-          launched([this] { func_quit(); }), launched([this] { open_shuoming(); }),
-          launched([this] { make_muban(); }))
+          launched([this] { func_start(); }), launched([this] { func_push(); }), launched([this] { func_quit(); }),
+          launched([this] { open_shuoming(); }), launched([this] { make_muban(); }))
 {
     const SamplesFolder samples = current_samples_folder();
     out_path = samples.path;
@@ -80,15 +78,15 @@ void Action::open_shuoming()
 
 std::string Action::func_word()
 {
-    static const Chooser word{".docx", &GUI::word_change_textshow, texts::kWordAccepted,
-                              texts::kWordCancelled, texts::kWordRejected};
+    static const Chooser word{".docx", &GUI::word_change_textshow, texts::kWordAccepted, texts::kWordCancelled,
+                              texts::kWordRejected};
     return choose_file(word);
 }
 
 std::string Action::func_excel()
 {
-    static const Chooser excel{".xlsx", &GUI::excel_change_textshow, texts::kExcelAccepted,
-                               texts::kExcelCancelled, texts::kExcelRejected};
+    static const Chooser excel{".xlsx", &GUI::excel_change_textshow, texts::kExcelAccepted, texts::kExcelCancelled,
+                               texts::kExcelRejected};
     return choose_file(excel);
 }
 
@@ -129,9 +127,12 @@ void Action::func_start()
     // the run ends.
     try {
         run_batch(*word_path, *excel_path,
-                  BatchSinks{write_stdout_line, {}, write_stdout_lines,
+                  BatchSinks{write_stdout_line,
+                             {},
+                             write_stdout_lines,
                              [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); },
-                             {}, {}});
+                             {},
+                             {}});
     } catch (...) {
         gui.wait_for_log();
         throw;

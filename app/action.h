@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "ui/gui.h"
 #include "texts/texts.h"
+#include "ui/gui.h"
 
 class QMainWindow;
 

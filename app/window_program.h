@@ -17,8 +17,7 @@
 namespace quorvane {
 
 // `Controller` is built on the top-level window (Action(QMainWindow*)) and lives until the end.
-template <typename Controller>
-[[noreturn]] void run_window_program(int argc, char** argv)
+template <typename Controller> [[noreturn]] void run_window_program(int argc, char** argv)
 {
 #ifndef _WIN32
     // Diagnostics written to a closed standard output must not end the program.

@@ -28,8 +28,7 @@ std::string five_page_body()
     std::string body;
     for (int paragraph = 0; paragraph < 120; ++paragraph) {
         std::string runs;
-        runs += testing::run_xml("第" + std::to_string(paragraph) + "段：本合同由双方协商一致订立，",
-                                 "<w:b/>");
+        runs += testing::run_xml("第" + std::to_string(paragraph) + "段：本合同由双方协商一致订立，", "<w:b/>");
         runs += testing::run_xml("甲方应于约定日期前支付" + marker(paragraph % kMarkers) + "元整，");
         runs += testing::run_xml("乙方应按约定提供服务并开具发票，双方共同遵守本合同的各项条款。",
                                  "<w:i/><w:color w:val=\"333333\"/>");
@@ -54,7 +53,8 @@ struct Fixture {
 
     Fixture()
     {
-        testing::write_binary_file(dir.path() / quorvane::testing::utf8_path("合同.docx"), testing::make_docx(five_page_body()));
+        testing::write_binary_file(dir.path() / quorvane::testing::utf8_path("合同.docx"),
+                                   testing::make_docx(five_page_body()));
         testing::TableRows rows(1);
         rows[0].push_back(std::string("oo名称oo"));
         for (int index = 0; index < kMarkers; ++index) {
@@ -81,7 +81,8 @@ void BM_batch_run(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        run_batch(f.template_path, f.table_path, [](const std::string&) {}, [](const std::string&) {});
+        run_batch(
+            f.template_path, f.table_path, [](const std::string&) {}, [](const std::string&) {});
     }
     state.counters["documents_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kRecords, benchmark::Counter::kIsRate);

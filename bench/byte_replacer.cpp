@@ -228,8 +228,7 @@ int main(int argc, char** argv)
             const std::string zip = write_zip(entries);
             const std::string name(*record.find("oo名称oo"));
             std::FILE* out = std::fopen((folder + stem + "-" + name + ".docx").c_str(), "wb");
-            if (out == nullptr || std::fwrite(zip.data(), 1, zip.size(), out) != zip.size() ||
-                std::fclose(out) != 0) {
+            if (out == nullptr || std::fwrite(zip.data(), 1, zip.size(), out) != zip.size() || std::fclose(out) != 0) {
                 throw std::runtime_error("cannot write the output of " + name);
             }
         }

@@ -38,8 +38,7 @@ std::string five_page_body()
     for (int paragraph = 0; paragraph < 80; ++paragraph) {
         std::string runs = run_xml("第" + std::to_string(paragraph + 1) + "条 ", "<w:b/>");
         if (paragraph % 2 == 0) {
-            runs += run_xml("甲方应于约定日期前向乙方支付" + marker(paragraph / 2 % kMarkers) +
-                            "，逾期按日计息。");
+            runs += run_xml("甲方应于约定日期前向乙方支付" + marker(paragraph / 2 % kMarkers) + "，逾期按日计息。");
         } else {
             runs += run_xml("本合同由双方协商一致订立，自签字盖章之日起生效。");
         }
@@ -52,9 +51,8 @@ std::string five_page_body()
                 std::vector<std::string> cells_of_row;
                 for (int column = 0; column < 4; ++column) {
                     const int index = row * 4 + column;
-                    const std::string text =
-                        index % 4 == 1 ? "项目：" + marker((paragraph + index) % kMarkers)
-                                       : "第" + std::to_string(row + 1) + "行说明";
+                    const std::string text = index % 4 == 1 ? "项目：" + marker((paragraph + index) % kMarkers)
+                                                            : "第" + std::to_string(row + 1) + "行说明";
                     cells_of_row.push_back(paragraph_xml(run_xml(text, "<w:sz w:val=\"21\"/>")));
                 }
                 cells.push_back(cells_of_row);
@@ -98,8 +96,7 @@ bool write_table(const std::string& path, int rows, int columns)
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, kSheet);
     for (int column = 0; column < columns; ++column) {
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), marker(column).c_str(),
-                               nullptr);
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), marker(column).c_str(), nullptr);
     }
     for (int row = 1; row <= rows; ++row) {
         const auto at = static_cast<lxw_row_t>(row);
@@ -109,14 +106,10 @@ bool write_table(const std::string& path, int rows, int columns)
             if (column % 4 == 3) {
                 worksheet_write_number(sheet, at, col, row * 12.5 + column, nullptr);
             } else if (column % 4 == 2) {
-                worksheet_write_string(sheet, at, col,
-                                       ("类别" + std::to_string((row + column) % 50)).c_str(),
-                                       nullptr);
+                worksheet_write_string(sheet, at, col, ("类别" + std::to_string((row + column) % 50)).c_str(), nullptr);
             } else {
                 worksheet_write_string(
-                    sheet, at, col,
-                    ("第" + std::to_string(row) + "号的值" + std::to_string(column)).c_str(),
-                    nullptr);
+                    sheet, at, col, ("第" + std::to_string(row) + "号的值" + std::to_string(column)).c_str(), nullptr);
             }
         }
     }
@@ -134,9 +127,8 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     write_binary_file(folder + "/合同.docx", make_docx(five_page_body(), word_processor_parts()));
     const bool written = write_table(folder + "/名单100.xlsx", 100, kMarkers) &&
-                         write_table(folder + "/名单1000.xlsx", 1000, kMarkers) &&
-                         write_table(folder + "/名单10000.xlsx", 10000, kMarkers) &&
-                         write_table(folder + "/大表.xlsx", 100000, 20);
+        write_table(folder + "/名单1000.xlsx", 1000, kMarkers) &&
+        write_table(folder + "/名单10000.xlsx", 10000, kMarkers) && write_table(folder + "/大表.xlsx", 100000, 20);
     if (!written) {
         std::fputs("make_workload: cannot write the tables\n", stderr);
         return 1;

@@ -26,16 +26,13 @@ void write_table(const std::string& path)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, kSheet);
     worksheet_write_string(sheet, 0, 0, "oo名称oo", nullptr);
     for (lxw_col_t column = 1; column < kColumns; ++column) {
-        worksheet_write_string(sheet, 0, column, ("oo字段" + std::to_string(column) + "oo").c_str(),
-                               nullptr);
+        worksheet_write_string(sheet, 0, column, ("oo字段" + std::to_string(column) + "oo").c_str(), nullptr);
     }
     for (lxw_row_t row = 1; row <= kRows; ++row) {
         worksheet_write_string(sheet, row, 0, ("客户名称" + std::to_string(row)).c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, ("地址 " + std::to_string(row * 7) + " 号").c_str(),
-                               nullptr);
+        worksheet_write_string(sheet, row, 1, ("地址 " + std::to_string(row * 7) + " 号").c_str(), nullptr);
         for (lxw_col_t column = 2; column < 7; ++column) {
-            worksheet_write_string(sheet, row, column,
-                                   ("类别" + std::to_string((row + column) % 50)).c_str(), nullptr);
+            worksheet_write_string(sheet, row, column, ("类别" + std::to_string((row + column) % 50)).c_str(), nullptr);
         }
         for (lxw_col_t column = 7; column < kColumns; ++column) {
             worksheet_write_number(sheet, row, column, row * 1.25 + column, nullptr);
@@ -65,8 +62,7 @@ const std::string& table_path()
             _exit(0);
         }
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::abort();
         }
         return file;

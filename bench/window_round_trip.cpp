@@ -23,8 +23,7 @@ using Clock = std::chrono::steady_clock;
 void work_for(std::chrono::microseconds span)
 {
     const Clock::time_point until = Clock::now() + span;
-    while (Clock::now() < until) {
-    }
+    while (Clock::now() < until) {}
 }
 
 }  // namespace
@@ -52,8 +51,7 @@ int main(int argc, char** argv)
                 bridge.run([] {});
             }
             const Clock::time_point end = Clock::now();
-            const std::chrono::duration<double, std::micro> extra =
-                (end - work_alone) - (work_alone - start);
+            const std::chrono::duration<double, std::micro> extra = (end - work_alone) - (work_alone - start);
             std::fprintf(stderr, "window_round_trip: %.1f\n", extra.count() / operations);
             std::_Exit(0);
         }).detach();

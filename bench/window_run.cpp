@@ -80,8 +80,7 @@ int main(int argc, char** argv)
         longest_stall = std::max(longest_stall, since_last_tick.restart());
         if (action.gui.info_window->blockCount() >= expected_blocks) {
             const double seconds = static_cast<double>(run_time.nsecsElapsed()) / 1e9;
-            std::fprintf(stderr, "window_run: %.3f %lld %lld\n", seconds,
-                         static_cast<long long>(longest_stall),
+            std::fprintf(stderr, "window_run: %.3f %lld %lld\n", seconds, static_cast<long long>(longest_stall),
                          static_cast<long long>(app.longest_event));
             std::fflush(stdout);
             std::_Exit(0);

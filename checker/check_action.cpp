@@ -24,8 +24,8 @@ struct Chooser {
 
 const Chooser kWordChooser{".docx", &CheckGUI::word_change_textshow, texts::kWordAccepted, texts::kWordCancelled,
                            texts::kWordRejected};
-const Chooser kExcelChooser{".xlsx", &CheckGUI::excel_change_textshow, texts::kExcelAccepted,
-                            texts::kExcelCancelled, texts::kExcelRejected};
+const Chooser kExcelChooser{".xlsx", &CheckGUI::excel_change_textshow, texts::kExcelAccepted, texts::kExcelCancelled,
+                            texts::kExcelRejected};
 
 // Case-sensitive, as in the main window: .DOCX and .Docx are turned away.
 bool takes(const Chooser& chooser, const std::string& path)

@@ -63,8 +63,7 @@ CheckGUI::CheckGUI(QMainWindow* master, Command choose_word, Command choose_exce
     auto* grid = new QGridLayout(content);
 
     const auto add_file_row = [&](int row, const char* caption, TextVariable& field, const char* prompt,
-                                  QLabel*& path_label, QPushButton*& button, const char* button_text,
-                                  Command command) {
+                                  QLabel*& path_label, QPushButton*& button, const char* button_text, Command command) {
         grid->addWidget(make_caption(content, caption), row, 0);
         path_label = make_path_label(content);
         field.bind(path_label);
@@ -173,7 +172,8 @@ void CheckGUI::add_line(const std::string& line)
 
 std::optional<std::string> CheckGUI::ask_open_file(const std::string& title)
 {
-    return bridge_.call([this, title] { return file_dialog(root.data(), QString::fromStdString(title)).toStdString(); });
+    return bridge_.call(
+        [this, title] { return file_dialog(root.data(), QString::fromStdString(title)).toStdString(); });
 }
 
 }  // namespace quorvane

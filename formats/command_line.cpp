@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>

@@ -23,8 +23,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <climits>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,14 +93,26 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    bool is_open() const { return descriptor_ >= 0; }
-    int descriptor() const { return descriptor_; }
+    bool is_open() const
+    {
+        return descriptor_ >= 0;
+    }
+    int descriptor() const
+    {
+        return descriptor_;
+    }
 
     // The descriptor, which the caller now closes.
-    int release() { return std::exchange(descriptor_, -1); }
+    int release()
+    {
+        return std::exchange(descriptor_, -1);
+    }
 
     // Returns 0 or an errno value.
-    int close() { return is_open() ? close_descriptor(release()) : 0; }
+    int close()
+    {
+        return is_open() ? close_descriptor(release()) : 0;
+    }
 
 private:
     int descriptor_ = -1;
@@ -230,7 +242,7 @@ std::uint64_t writer_tag()
 bool is_hex_field(std::string_view text)
 {
     return !text.empty() && text.size() <= 16 &&
-           text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+        text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
 std::filesystem::path temporary_in(const std::filesystem::path& folder)
@@ -308,7 +320,7 @@ void remove_if_abandoned(const std::filesystem::path& path, std::int64_t referen
     }
     const auto changed = changed_at(descriptor);
     const bool abandoned = lock_without_waiting(descriptor) && changed &&
-                           reference - *changed >= std::chrono::nanoseconds(kAbandonedTemporaryAge).count();
+        reference - *changed >= std::chrono::nanoseconds(kAbandonedTemporaryAge).count();
 #ifndef _WIN32
     // Removed while the lock is held, so no writer can have taken it up in between.
     if (abandoned) {
@@ -380,7 +392,8 @@ std::string absolute_path(const std::string& utf8_path)
     std::error_code error;
     const auto absolute = std::filesystem::absolute(native_path(utf8_path), error);
     if (error) {
-        throw FileAccessError(texts::file_action_failed(utf8_path, texts::FileAction::FindFromWorkingFolder, error.message()));
+        throw FileAccessError(
+            texts::file_action_failed(utf8_path, texts::FileAction::FindFromWorkingFolder, error.message()));
     }
     // "/" separators on every system, as the output naming and the file dialog have them.
     const auto text = absolute.generic_u8string();
@@ -439,7 +452,7 @@ bool is_temporary_name(std::string_view file_name)
     file_name.remove_prefix(kTemporaryPrefix.size());
     const auto dash = file_name.find('-');
     return dash != std::string_view::npos && is_hex_field(file_name.substr(0, dash)) &&
-           is_hex_field(file_name.substr(dash + 1));
+        is_hex_field(file_name.substr(dash + 1));
 }
 
 bool is_same_file(const std::string& first, const std::string& second)
@@ -488,7 +501,8 @@ AppendingFile::AppendingFile(const std::string& path) : path_(path)
 {
     OpenFile file(native_path(path), O_WRONLY | O_CREAT | O_APPEND);
     if (!file.is_open()) {
-        throw FileAccessError(texts::file_action_failed(path, texts::FileAction::OpenForAppending, system_reason(errno)));
+        throw FileAccessError(
+            texts::file_action_failed(path, texts::FileAction::OpenForAppending, system_reason(errno)));
     }
     descriptor_ = file.release();
 }
@@ -580,12 +594,11 @@ namespace {
 
 // What must stay the same for a file kept open to be the one its path names, readable as
 // when it was opened.
-template <typename Status>
-Status status_of(const struct stat& status)
+template <typename Status> Status status_of(const struct stat& status)
 {
-    return Status{static_cast<std::uint64_t>(status.st_dev),  static_cast<std::uint64_t>(status.st_ino),
-                  static_cast<std::uint32_t>(status.st_mode), static_cast<std::uint32_t>(status.st_uid),
-                  static_cast<std::uint32_t>(status.st_gid),  static_cast<std::int64_t>(status.st_ctim.tv_sec),
+    return Status{static_cast<std::uint64_t>(status.st_dev),        static_cast<std::uint64_t>(status.st_ino),
+                  static_cast<std::uint32_t>(status.st_mode),       static_cast<std::uint32_t>(status.st_uid),
+                  static_cast<std::uint32_t>(status.st_gid),        static_cast<std::int64_t>(status.st_ctim.tv_sec),
                   static_cast<std::int64_t>(status.st_ctim.tv_nsec)};
 }
 
@@ -739,8 +752,7 @@ std::atomic<std::size_t>& completed_writes()
 
 // Has `write_into` fill a temporary file beside `path` and renames it into place: the
 // all-or-nothing write of both functions below.
-template <typename WriteInto>
-void write_beside_and_rename(const std::string& path, WriteInto&& write_into)
+template <typename WriteInto> void write_beside_and_rename(const std::string& path, WriteInto&& write_into)
 {
     const auto claim = claim_for_a_save();
     const auto native = native_path(path);
@@ -781,7 +793,8 @@ std::size_t completed_atomic_writes()
 
 FileAccessError durability_failure(const std::string& folder, int error_number)
 {
-    return FileAccessError(texts::file_action_failed(folder, texts::FileAction::SaveToDisk, system_reason(error_number)));
+    return FileAccessError(
+        texts::file_action_failed(folder, texts::FileAction::SaveToDisk, system_reason(error_number)));
 }
 
 void make_durable(const std::string& folder)

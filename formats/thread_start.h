@@ -13,8 +13,7 @@ namespace quorvane {
 // Returns `start()`, which starts a thread for `task`. Throws ResourceError ("cannot start the
 // thread that reads the table: Resource temporarily unavailable") when the system refuses the
 // thread.
-template <typename Start>
-decltype(auto) starting_thread(texts::ThreadTask task, Start&& start)
+template <typename Start> decltype(auto) starting_thread(texts::ThreadTask task, Start&& start)
 {
     try {
         return start();

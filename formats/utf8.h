@@ -66,7 +66,7 @@ inline std::optional<char32_t> next_code_point(std::string_view text, std::size_
 constexpr bool is_xml_char(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
+        (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // "U+0001", "U+1F600".

@@ -47,8 +47,8 @@ private:
 
 }  // namespace
 
-void run_batch(const std::string& word_path, const std::string& excel_path,
-               const LineSink& diagnostics, const LineSink& run_log)
+void run_batch(const std::string& word_path, const std::string& excel_path, const LineSink& diagnostics,
+               const LineSink& run_log)
 {
     run_batch(word_path, excel_path, BatchSinks{diagnostics, diagnostics, {}, run_log, {}, {}});
 }
@@ -65,14 +65,17 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     // only seen by the first record.
     std::promise<ReplaceDict::Keys> keys;
     std::future<TemplateRead> template_read = starting_thread(texts::ThreadTask::ReadTemplate, [&] {
-        return std::async(std::launch::async, [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
-            return read_template(word_path, way, std::move(known));
-        });
+        return std::async(std::launch::async,
+                          [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
+                              return read_template(word_path, way, std::move(known));
+                          });
     });
     KeysTold keys_told(keys);
-    const ReplaceDictList replace_dict_list = naming_file_when_memory_runs_out(excel_path, texts::FileAction::Read, [&] {
-        return getExcelData(excel_path, texts::kSheetName, [&](const ReplaceDict::Keys& row_1) { keys_told.tell(row_1); });
-    });
+    const ReplaceDictList replace_dict_list =
+        naming_file_when_memory_runs_out(excel_path, texts::FileAction::Read, [&] {
+            return getExcelData(excel_path, texts::kSheetName,
+                                [&](const ReplaceDict::Keys& row_1) { keys_told.tell(row_1); });
+        });
     keys_told.tell(nullptr);
     if (sinks.records) {
         sinks.records(replace_dict_list.size());
@@ -117,8 +120,8 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
         }
         if (const std::size_t length = name_length(std::string_view(output_path).substr(folder.size()));
             length > name_limit.longest) {
-            throw RefusedNameError(texts::name_too_long(output_path, done + 1, name_value, length, name_limit.unit,
-                                                        name_limit.longest));
+            throw RefusedNameError(
+                texts::name_too_long(output_path, done + 1, name_value, length, name_limit.unit, name_limit.longest));
         }
         naming_file_when_memory_runs_out(output_path, texts::FileAction::Write,
                                          [&] { write_file_atomically(output_path, filled.package); });

@@ -47,8 +47,8 @@ struct BatchSinks {
 // Before the first output is written, the run ends with OutputReplacesInputError when an output
 // would be the template, the table or one of `also_spared` (see spared_inputs.h).
 // Two runs never write at the same time: a later run waits until the earlier one ends.
-void run_batch(const std::string& word_path, const std::string& excel_path,
-               const LineSink& diagnostics, const LineSink& run_log);
+void run_batch(const std::string& word_path, const std::string& excel_path, const LineSink& diagnostics,
+               const LineSink& run_log);
 void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks,
                const std::vector<SparedFile>& also_spared = {});
 

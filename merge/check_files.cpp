@@ -35,8 +35,8 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
     std::vector<Finding> findings;
     ReplaceDictList records;
     try {
-        records = naming_file_when_memory_runs_out(
-            excel_path, texts::FileAction::Read, [&] { return getExcelData(excel_path, texts::kSheetName); });
+        records = naming_file_when_memory_runs_out(excel_path, texts::FileAction::Read,
+                                                   [&] { return getExcelData(excel_path, texts::kSheetName); });
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
         return findings;
@@ -47,14 +47,16 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
     }
     try {
         name_value_of(records.front(), excel_path);
-        ensure_outputs_spare(word_path, records, {{texts::InputRole::Template, word_path}, {texts::InputRole::Table, excel_path}});
+        ensure_outputs_spare(word_path, records,
+                             {{texts::InputRole::Template, word_path}, {texts::InputRole::Table, excel_path}});
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
     }
     std::optional<DocxDocument> document;
     try {
-        document.emplace(naming_file_when_memory_runs_out(
-            word_path, texts::FileAction::Read, [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); }));
+        document.emplace(naming_file_when_memory_runs_out(word_path, texts::FileAction::Read, [&] {
+            return DocxDocument::from_bytes(read_file(word_path), word_path);
+        }));
     } catch (const Error& failure) {
         findings.push_back(run_stops(failure));
     }
@@ -62,9 +64,9 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
         append(findings, check_keys(template_texts(*document), records.front().keys().keys()));
     }
     append(findings, check_names(word_path, records));
-    append(findings, outputs_in_use(
-                         word_path, records, [](const std::string& path) { return identity_of(path).has_value(); },
-                         {}));
+    append(
+        findings,
+        outputs_in_use(word_path, records, [](const std::string& path) { return identity_of(path).has_value(); }, {}));
     append(findings, check_numbers(XlsxWorkbook::open(excel_path).sheet(texts::kSheetName)));
     return findings;
 }

@@ -26,7 +26,8 @@ TemplateRead read_template_from(const std::string& word_path, FillWay way, ReadB
 {
     TemplateRead read{TemplateCache(way), nullptr};
     try {
-        naming_file_when_memory_runs_out(word_path, texts::FileAction::Read, [&] { read.cache.read(word_path, read_bytes()); });
+        naming_file_when_memory_runs_out(word_path, texts::FileAction::Read,
+                                         [&] { read.cache.read(word_path, read_bytes()); });
     } catch (...) {
         read.failure = std::current_exception();
     }
@@ -78,9 +79,7 @@ void FilledRecord::send_traces(const LineSink& sink) const
 
 FillingAhead::FillingAhead(std::string word_path, const ReplaceDictList& records, TemplateRead first_read,
                            std::function<std::string(const ReplaceDict&)> output_path_of)
-    : word_path_(std::move(word_path)),
-      records_(records),
-      way_(first_read.cache.way()),
+    : word_path_(std::move(word_path)), records_(records), way_(first_read.cache.way()),
       output_path_of_(std::move(output_path_of))
 {
     start(0, std::move(first_read));
@@ -158,8 +157,7 @@ void FillingAhead::take_given_back(std::vector<FilledRecord>& to_free)
 
 bool FillingAhead::has_room_to_go_on() const
 {
-    return filled_.empty() ||
-           (filled_.size() <= kRecordsAhead / 2 && package_bytes_waiting_ <= kPackageBytesAhead / 2);
+    return filled_.empty() || (filled_.size() <= kRecordsAhead / 2 && package_bytes_waiting_ <= kPackageBytesAhead / 2);
 }
 
 void FillingAhead::stop()
@@ -205,7 +203,8 @@ void FillingAhead::fill_from(std::size_t first, TemplateRead read)
                 (filled_.size() >= kRecordsAhead || package_bytes_waiting_ >= kPackageBytesAhead)) {
                 const auto may_go_on = [&] { return stopping_ || has_room_to_go_on(); };
                 for (;;) {
-                    changed_.wait(lock, [&] { return may_go_on() || package_bytes_given_back_ >= kPackageBytesGivenBack; });
+                    changed_.wait(lock,
+                                  [&] { return may_go_on() || package_bytes_given_back_ >= kPackageBytesGivenBack; });
                     if (may_go_on()) {
                         break;
                     }

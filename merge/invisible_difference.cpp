@@ -18,15 +18,13 @@ Slot slot_of(char32_t c)
         return Slot::Ascii;
     }
     const bool east_asian = (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) ||
-                            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
-                            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-                            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+        (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
     if (east_asian) {
         return Slot::EastAsian;
     }
-    const bool complex = (c >= 0x0590 && c <= 0x08FF) || (c >= 0x0900 && c <= 0x0DFF) ||
-                         (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0xFB1D && c <= 0xFDFF) ||
-                         (c >= 0xFE70 && c <= 0xFEFF);
+    const bool complex = (c >= 0x0590 && c <= 0x08FF) || (c >= 0x0900 && c <= 0x0DFF) || (c >= 0x0E00 && c <= 0x0EFF) ||
+        (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
     return complex ? Slot::Complex : Slot::HighAnsi;
 }
 
@@ -46,8 +44,8 @@ std::set<std::string> used_attributes(std::string_view text)
             used.insert({"rFonts ascii", "rFonts asciiTheme", "lang val"});
             break;
         case Slot::HighAnsi:
-            used.insert({"rFonts hAnsi", "rFonts hAnsiTheme", "rFonts hint", "rFonts eastAsia",
-                         "rFonts eastAsiaTheme", "lang val", "lang eastAsia"});
+            used.insert({"rFonts hAnsi", "rFonts hAnsiTheme", "rFonts hint", "rFonts eastAsia", "rFonts eastAsiaTheme",
+                         "lang val", "lang eastAsia"});
             break;
         case Slot::EastAsian:
             used.insert({"rFonts eastAsia", "rFonts eastAsiaTheme", "lang eastAsia"});
@@ -66,8 +64,7 @@ bool is_slotted(std::string_view property)
 }
 
 // What of `properties` shows on the moved characters, in a form that compares.
-std::vector<RunProperty> visible_part(const std::vector<RunProperty>& properties,
-                                      const std::set<std::string>& used)
+std::vector<RunProperty> visible_part(const std::vector<RunProperty>& properties, const std::set<std::string>& used)
 {
     std::vector<RunProperty> visible;
     for (const RunProperty& property : properties) {
@@ -89,9 +86,8 @@ std::vector<RunProperty> visible_part(const std::vector<RunProperty>& properties
         }
         visible.push_back(std::move(kept));
     }
-    std::sort(visible.begin(), visible.end(), [](const RunProperty& a, const RunProperty& b) {
-        return a.name < b.name;
-    });
+    std::sort(visible.begin(), visible.end(),
+              [](const RunProperty& a, const RunProperty& b) { return a.name < b.name; });
     return visible;
 }
 

@@ -87,8 +87,7 @@ KeySet::Automaton::Automaton(const std::vector<std::string>& keys)
             }
             states_[target].failure = found == none ? 0 : found;
             const State& failure = states_[states_[target].failure];
-            states_[target].output_link =
-                failure.key != kNone ? states_[target].failure : failure.output_link;
+            states_[target].output_link = failure.key != kNone ? states_[target].failure : failure.output_link;
             queue.push_back(target);
         }
     }
@@ -109,8 +108,8 @@ std::uint32_t KeySet::Automaton::child(std::uint32_t state, unsigned char byte) 
     const State& from = states_[state];
     const Edge* first = edges_.data() + from.first_edge;
     const Edge* last = first + from.edge_count;
-    const Edge* found = std::lower_bound(first, last, byte,
-                                         [](const Edge& edge, unsigned char b) { return edge.byte < b; });
+    const Edge* found =
+        std::lower_bound(first, last, byte, [](const Edge& edge, unsigned char b) { return edge.byte < b; });
     return found != last && found->byte == byte ? found->target : kNone;
 }
 
@@ -138,8 +137,8 @@ std::size_t KeySet::first_occurring(std::string_view text, std::size_t first) co
         if (state == 0) {
             continue;
         }
-        for (std::uint32_t ending = forward_.key(state) != kNone ? state : forward_.output_link(state);
-             ending != 0; ending = forward_.output_link(ending)) {
+        for (std::uint32_t ending = forward_.key(state) != kNone ? state : forward_.output_link(state); ending != 0;
+             ending = forward_.output_link(ending)) {
             const std::size_t key = forward_.key(ending);
             if (key >= first && key < best) {
                 if (key == first) {
@@ -222,8 +221,7 @@ std::uint32_t KeySet::Interiors::split(std::uint32_t from, unsigned char byte, s
     copied.length = states_[from].length + 1;
     states_.push_back(std::move(copied));
     states_[target].link = copy;
-    for (std::uint32_t state = from; state != kNone && next(state, byte) == target;
-         state = states_[state].link) {
+    for (std::uint32_t state = from; state != kNone && next(state, byte) == target; state = states_[state].link) {
         set_next(state, byte, copy);
     }
     return copy;
@@ -243,9 +241,7 @@ std::uint32_t KeySet::Interiors::extend(std::uint32_t last, unsigned char byte)
     }
     if (state != kNone) {
         const std::uint32_t target = next(state, byte);
-        states_[added].link = states_[target].length == states_[state].length + 1
-                                  ? target
-                                  : split(state, byte, target);
+        states_[added].link = states_[target].length == states_[state].length + 1 ? target : split(state, byte, target);
     }
     return added;
 }

@@ -46,8 +46,7 @@ std::string save_word_path(std::string_view template_path)
 std::string word_folder_name(std::string_view template_path)
 {
     const auto slash = template_path.rfind('/');
-    std::string_view file_name =
-        slash == std::string_view::npos ? template_path : template_path.substr(slash + 1);
+    std::string_view file_name = slash == std::string_view::npos ? template_path : template_path.substr(slash + 1);
     return std::string(file_name.substr(0, file_name.find('.')));
 }
 

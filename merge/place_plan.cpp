@@ -80,8 +80,8 @@ using Range = std::pair<std::size_t, std::size_t>;
 // Replaces every occurrence of `key` in `text` by `value`, scanning from the left as a run or
 // a cell does, and keeps `brought`, the sorted ranges of text that values brought in, up to
 // date. Gives the number of occurrences, or nothing when one of them touches brought text.
-std::optional<std::size_t> replace_outside(std::string& text, std::vector<Range>& brought,
-                                           std::string_view key, std::string_view value)
+std::optional<std::size_t> replace_outside(std::string& text, std::vector<Range>& brought, std::string_view key,
+                                           std::string_view value)
 {
     std::string result;
     std::vector<Range> moved;
@@ -95,8 +95,7 @@ std::optional<std::size_t> replace_outside(std::string& text, std::vector<Range>
                                brought[next].second - copied + result.size());
         }
     };
-    for (auto found = text.find(key); found != std::string::npos;
-         found = text.find(key, found + key.size())) {
+    for (auto found = text.find(key); found != std::string::npos; found = text.find(key, found + key.size())) {
         move_ranges_before(found);
         if (next < brought.size() && brought[next].first < found + key.size()) {
             return std::nullopt;
@@ -126,8 +125,7 @@ struct Taken {
 // Cell::replace_all, which are the reference: a place's plan is made only when both agree
 // on the stand-ins (PlacePlan's constructor), and template_cache_test compares the two ways
 // over random places and records.
-template <typename Take>
-bool replay(std::string& text, const ReplaceDict& record, Take&& take)
+template <typename Take> bool replay(std::string& text, const ReplaceDict& record, Take&& take)
 {
     const KeySet& keys = record.keys();
     std::vector<Range> brought;
@@ -169,25 +167,20 @@ void append_escaped(std::string& out, std::string_view value)
 
 }  // namespace
 
-PlanValues::PlanValues(const ReplaceDict& record)
-    : record_(record), settled_(record.size(), Known::unknown)
-{
-}
+PlanValues::PlanValues(const ReplaceDict& record) : record_(record), settled_(record.size(), Known::unknown) {}
 
 bool PlanValues::settled(std::size_t index) const
 {
     if (settled_[index] == Known::unknown) {
         const std::string_view value = record_.value(index);
-        settled_[index] = behaves_like_stand_in(value, record_.key(index)) &&
-                                  !record_.keys().may_meet_a_key(value)
-                              ? Known::yes
-                              : Known::no;
+        settled_[index] = behaves_like_stand_in(value, record_.key(index)) && !record_.keys().may_meet_a_key(value)
+            ? Known::yes
+            : Known::no;
     }
     return settled_[index] == Known::yes;
 }
 
-PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
-                     const ReplaceDict::Keys& keys)
+PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place, const ReplaceDict::Keys& keys)
     : where_(source.places().at(place))
 {
     for (const std::string& key : keys->keys()) {
@@ -219,8 +212,7 @@ PlacePlan::PlacePlan(const PreparedTemplate& source, std::size_t place,
 }
 
 bool PlacePlan::changes_as_replayed(TemplateCopy& copy, std::size_t place, const ReplaceDict& stand_in_record,
-                                    const std::vector<std::string>& expected_trace,
-                                    const std::string& replayed) const
+                                    const std::vector<std::string>& expected_trace, const std::string& replayed) const
 {
     // The place changed as the batch run changes it, which must agree with the replay.
     std::vector<std::string> trace;
@@ -272,8 +264,8 @@ bool PlacePlan::fill(const PlanValues& values, const LineSink& trace, std::strin
         return false;
     }
     const ReplaceDict& record = values.record();
-    const bool settled = std::all_of(steps_.begin(), steps_.end(),
-                                     [&](const Step& step) { return values.settled(step.key); });
+    const bool settled =
+        std::all_of(steps_.begin(), steps_.end(), [&](const Step& step) { return values.settled(step.key); });
     if (!settled && !replays_as_planned(record)) {
         return false;
     }

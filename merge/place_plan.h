@@ -57,8 +57,7 @@ public:
     // writes its trace lines to `trace`, appends to `out` the value going after each piece but
     // the last, as printed, with the end of each in `ends`, and returns true. Otherwise returns
     // false and has written nothing.
-    bool fill(const PlanValues& values, const LineSink& trace, std::string& out,
-              std::vector<std::size_t>& ends) const;
+    bool fill(const PlanValues& values, const LineSink& trace, std::string& out, std::vector<std::size_t>& ends) const;
 
 private:
     // One key taken by the place, in the order taken, and its trace line up to the value.

@@ -63,8 +63,7 @@ bool RecordsBuilder::follows(CellPosition position) const
     if (!last_) {
         return true;
     }
-    return position.row != last_->row ? position.row > last_->row
-                                      : position.column > last_->column;
+    return position.row != last_->row ? position.row > last_->row : position.column > last_->column;
 }
 
 void RecordsBuilder::add(const SheetCell& cell)
@@ -88,8 +87,7 @@ void RecordsBuilder::add(const SheetCell& cell)
             give_up_records();
         }
         // Rows without a value in between are records too, all of empty values.
-        for (std::uint32_t blank = std::max(open_row_ + 1, 1u); keeps_records() && blank < row;
-             ++blank) {
+        for (std::uint32_t blank = std::max(open_row_ + 1, 1u); keeps_records() && blank < row; ++blank) {
             records_.emplace_back(keys_, nullptr, std::string_view(), kAllEmpty);
         }
         open_row_ = row;
@@ -200,9 +198,9 @@ void RecordsBuilder::take_value(const SheetCell& cell, std::size_t slot)
 void RecordsBuilder::close_row()
 {
     if (keeps_records() && text_bytes_ > kMaxTableTextBytes) {
-        row_failure_ = std::make_exception_ptr(TableTooLargeError(
-            file_ + ": sheet \"" + sheet_ + "\" gives more than " + kMaxTableTextBytesText +
-            " of values by row " + std::to_string(open_row_ + 1)));
+        row_failure_ = std::make_exception_ptr(
+            TableTooLargeError(file_ + ": sheet \"" + sheet_ + "\" gives more than " + kMaxTableTextBytesText +
+                               " of values by row " + std::to_string(open_row_ + 1)));
         give_up_records();
     }
     if (keeps_records()) {

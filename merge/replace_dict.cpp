@@ -21,15 +21,13 @@ ReplaceDict::ReplaceDict(Keys keys, const std::vector<std::string>& values) : ke
             // The table's bounds keep a read table far below this.
             throw TableTooLargeError(texts::record_values_too_large());
         }
-        spans.push_back({static_cast<std::uint32_t>(own.size()),
-                         static_cast<std::uint32_t>(value.size())});
+        spans.push_back({static_cast<std::uint32_t>(own.size()), static_cast<std::uint32_t>(value.size())});
         own += value;
     }
     *this = ReplaceDict(keys_, nullptr, own, spans);
 }
 
-ReplaceDict::ReplaceDict(Keys keys, SharedText shared, std::string_view own,
-                         std::span<const Span> spans)
+ReplaceDict::ReplaceDict(Keys keys, SharedText shared, std::string_view own, std::span<const Span> spans)
     : keys_(std::move(keys)), shared_(std::move(shared))
 {
     assert(keys_ && (spans.empty() || spans.size() == keys_->size()));

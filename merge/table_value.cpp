@@ -7,8 +7,7 @@
 
 namespace quorvane {
 
-void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
-                       CellPosition position)
+void check_table_value(std::string_view text, std::string_view file, std::string_view sheet, CellPosition position)
 {
     const auto refuse = [&](const std::string& cause) {
         throw RefusedValueError(texts::value_refused(file, sheet, cell_reference_text(position), cause));
@@ -23,8 +22,7 @@ void check_table_value(std::string_view text, std::string_view file, std::string
         }
         // As does a whole three-byte character below U+FFFE that is no surrogate: most of
         // Chinese text. Anything else is decoded and judged below.
-        if (const auto byte = static_cast<unsigned char>(text[at]);
-            (byte & 0xF0) == 0xE0 && text.size() - at >= 3) {
+        if (const auto byte = static_cast<unsigned char>(text[at]); (byte & 0xF0) == 0xE0 && text.size() - at >= 3) {
             const auto second = static_cast<unsigned char>(text[at + 1]);
             const auto third = static_cast<unsigned char>(text[at + 2]);
             const char32_t c = (byte & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "merge/errors.h"
 #include "formats/xlsx/cell_reference.h"
+#include "merge/errors.h"
 
 namespace quorvane {
 
@@ -17,7 +17,6 @@ inline constexpr std::size_t kMaxCellCharacters = 32767;
 // Throws RefusedValueError when `text`, read from the cell at `position` of sheet `sheet` of
 // the workbook `file`, is not UTF-8, holds a character XML 1.0 forbids, or is longer than
 // kMaxCellCharacters: "<file>: sheet "<sheet>" cell B3 <cause>".
-void check_table_value(std::string_view text, std::string_view file, std::string_view sheet,
-                       CellPosition position);
+void check_table_value(std::string_view text, std::string_view file, std::string_view sheet, CellPosition position);
 
 }  // namespace quorvane

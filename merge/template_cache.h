@@ -25,8 +25,8 @@
 #include "formats/docx/document.h"
 #include "formats/docx/prepared_template.h"
 #include "merge/line_sink.h"
-#include "merge/spliced_template.h"
 #include "merge/replace_dict.h"
+#include "merge/spliced_template.h"
 
 namespace quorvane {
 

@@ -101,13 +101,15 @@ std::vector<Split> splits_of(const TemplateTexts& texts, const std::string& key)
         for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
             const std::size_t end = at + key.size();
             const auto run_at = [&](std::size_t offset) {
-                return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+                return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                                starts.begin()) -
+                    1;
             };
             const std::size_t first = run_at(at);
             const std::size_t last = run_at(end - 1);
             if (first != last) {
-                splits.push_back({number, first, last, end - starts[last], at, end,
-                                  may_join(paragraph, starts, first, last, end)});
+                splits.push_back(
+                    {number, first, last, end - starts[last], at, end, may_join(paragraph, starts, first, last, end)});
             }
         }
     }
@@ -210,8 +212,8 @@ std::vector<Finding> markers_without_column(const TemplateTexts& texts, const st
     std::set<std::pair<std::string, texts::PlaceName>> seen;
     for (std::size_t number = 0; number < texts.body_paragraphs.size(); ++number) {
         std::vector<std::size_t> starts;
-        add_markers(joined_text(texts.body_paragraphs[number], starts), texts::PlaceName::BodyParagraph, number + 1, ends,
-                    known, seen, findings);
+        add_markers(joined_text(texts.body_paragraphs[number], starts), texts::PlaceName::BodyParagraph, number + 1,
+                    ends, known, seen, findings);
     }
     for (const std::string& cell : texts.body_cells) {
         add_markers(cell, texts::PlaceName::BodyTable, 0, ends, known, seen, findings);
@@ -267,7 +269,7 @@ std::vector<RunJoin> mending_joins(const TemplateTexts& texts, const std::vector
     const auto shares_a_run = [&](const Split& split) {
         return std::any_of(joins.begin(), joins.end(), [&](const RunJoin& join) {
             return join.paragraph == split.paragraph && join.first_run <= split.last_run &&
-                   split.first_run <= join.last_run;
+                split.first_run <= join.last_run;
         });
     };
     for (const std::string& key : keys) {

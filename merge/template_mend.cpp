@@ -41,8 +41,8 @@ MendOutcome mend_template(const std::string& word_path, const std::string& excel
         excel_path, texts::FileAction::Read, [&] { return getExcelData(excel_path, texts::kSheetName); });
     DocxDocument document = naming_file_when_memory_runs_out(
         word_path, texts::FileAction::Read, [&] { return DocxDocument::from_bytes(read_file(word_path), word_path); });
-    const std::vector<RunJoin> joins =
-        mending_joins(template_texts(document), records.empty() ? std::vector<std::string>{} : records.front().keys().keys());
+    const std::vector<RunJoin> joins = mending_joins(
+        template_texts(document), records.empty() ? std::vector<std::string>{} : records.front().keys().keys());
     if (joins.empty()) {
         return {};
     }

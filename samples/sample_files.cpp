@@ -22,8 +22,7 @@ constexpr std::string_view kMarkerLine =
     "这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，oo标识符也可以去掉##";
 
 constexpr std::array<std::array<std::string_view, 6>, 3> kSheetTexts{{
-    {"oo名称oo", "oo金额oo", "oo落款日期oo", "oo关键字oo",
-     "oo继续扩展,可以无限扩展，oo标识符也可以去掉oo", "比如这个"},
+    {"oo名称oo", "oo金额oo", "oo落款日期oo", "oo关键字oo", "oo继续扩展,可以无限扩展，oo标识符也可以去掉oo", "比如这个"},
     {"李四", "300", "5月1日", "oo关键字oo", "##可以无限扩展，oo标识符也可以去掉##", "替换为那个1"},
     {"王五", "400", "5月1日", "替换为其他", "替换为##其他", "替换为那个2"},
 }};

@@ -45,8 +45,9 @@ std::string place_name(Language language, PlaceName place, std::size_t paragraph
 
 std::string run_stops_line(Language language, std::string_view description)
 {
-    return (language == Language::Chinese ? "运行会在第一份文档之前停止：" : "The run would stop before its first document: ") +
-           std::string(description);
+    return (language == Language::Chinese ? "运行会在第一份文档之前停止："
+                                          : "The run would stop before its first document: ") +
+        std::string(description);
 }
 
 std::string split_key_line(Language language, std::string_view key, std::size_t paragraph, bool mendable,
@@ -54,13 +55,13 @@ std::string split_key_line(Language language, std::string_view key, std::size_t 
 {
     if (language == Language::Chinese) {
         return "第" + number(paragraph) + "段：" + quoted(language, key) + "被分在几段文字里，运行找不到它（" +
-               (mendable ? "各段只差看不见的格式，可以修复" : "各段格式确有不同，不能自动修复") + "）：" +
-               quoted(language, around);
+            (mendable ? "各段只差看不见的格式，可以修复" : "各段格式确有不同，不能自动修复") + "）：" +
+            quoted(language, around);
     }
     return "Paragraph " + number(paragraph) + ": " + quoted(language, key) +
-           " is split across runs and will not be replaced (" +
-           (mendable ? "they differ only invisibly: mendable" : "their formatting differs: not mendable") + "): " +
-           quoted(language, around);
+        " is split across runs and will not be replaced (" +
+        (mendable ? "they differ only invisibly: mendable" : "their formatting differs: not mendable") +
+        "): " + quoted(language, around);
 }
 
 std::string key_not_visited_line(Language language, std::string_view key, std::string_view place)
@@ -85,17 +86,17 @@ std::string marker_without_column_line(Language language, std::string_view marke
         return std::string(place) + "中的" + quoted(language, marker) + "像一个标记，但表格中没有这一列";
     }
     return quoted(language, marker) + " in " + std::string(place) +
-           " looks like a marker, but the table has no such column";
+        " looks like a marker, but the table has no such column";
 }
 
 std::string duplicate_name_line(Language language, std::string_view name, std::size_t row, std::size_t later_row)
 {
     if (language == Language::Chinese) {
         return "第" + number(row) + "行和第" + number(later_row) + "行的名称都是" + quoted(language, name) +
-               "：后一行的文档会覆盖前一行的";
+            "：后一行的文档会覆盖前一行的";
     }
     return "Rows " + number(row) + " and " + number(later_row) + " both have the name " + quoted(language, name) +
-           ": the later row's document replaces the earlier one's";
+        ": the later row's document replaces the earlier one's";
 }
 
 std::string case_duplicate_name_line(Language language, std::string_view name, std::size_t row,
@@ -103,11 +104,11 @@ std::string case_duplicate_name_line(Language language, std::string_view name, s
 {
     if (language == Language::Chinese) {
         return "第" + number(row) + "行的名称" + quoted(language, name) + "与第" + number(earlier_row) + "行的" +
-               quoted(language, earlier_name) + "只差大小写：在 Windows 和 macOS 上是同一个文件，后一份会覆盖前一份";
+            quoted(language, earlier_name) + "只差大小写：在 Windows 和 macOS 上是同一个文件，后一份会覆盖前一份";
     }
     return "Row " + number(row) + "'s name " + quoted(language, name) + " differs from row " + number(earlier_row) +
-           "'s " + quoted(language, earlier_name) +
-           " only in letter case: one file on Windows and macOS, the later replaces the earlier";
+        "'s " + quoted(language, earlier_name) +
+        " only in letter case: one file on Windows and macOS, the later replaces the earlier";
 }
 
 std::string empty_name_line(Language language, std::size_t row)
@@ -138,20 +139,20 @@ std::string refused_name_line(Language language, std::string_view name, std::siz
     }
     if (zh) {
         return "第" + number(row) + "行的名称" + quoted(language, name) + "不能用作文件名（" + why +
-               "）：运行会在这一行停止";
+            "）：运行会在这一行停止";
     }
     return "Row " + number(row) + ": the name " + quoted(language, name) + " cannot be part of a file name (" + why +
-           "): the run stops at this row";
+        "): the run stops at this row";
 }
 
 std::string long_output_path_line(Language language, std::size_t row, std::size_t units, std::string_view path)
 {
     if (language == Language::Chinese) {
         return "第" + number(row) + "行的输出路径长" + number(units) + "个字符，超过 260，许多 Windows 程序打不开：" +
-               std::string(path);
+            std::string(path);
     }
     return "Row " + number(row) + ": the output's path is " + number(units) +
-           " UTF-16 units long, over 260, too long for many Windows programs: " + std::string(path);
+        " UTF-16 units long, over 260, too long for many Windows programs: " + std::string(path);
 }
 
 std::string number_column_line(Language language, std::string_view key, std::size_t count, std::size_t row,
@@ -159,11 +160,11 @@ std::string number_column_line(Language language, std::string_view key, std::siz
 {
     if (language == Language::Chinese) {
         return "列" + quoted(language, key) + "有" + number(count) + "个数字或日期，会写成数字，如第" + number(row) +
-               "行写成" + quoted(language, example) + "；要照原样写出，请把这一列存为文本";
+            "行写成" + quoted(language, example) + "；要照原样写出，请把这一列存为文本";
     }
     return "Column " + quoted(language, key) + " holds " + number(count) +
-           " numbers or dates, written as numbers: row " + number(row) + " as " + quoted(language, example) +
-           "; store the column as text to have them written as shown";
+        " numbers or dates, written as numbers: row " + number(row) + " as " + quoted(language, example) +
+        "; store the column as text to have them written as shown";
 }
 
 std::string output_in_use_line(Language language, std::size_t row, std::string_view path)
@@ -171,8 +172,8 @@ std::string output_in_use_line(Language language, std::size_t row, std::string_v
     if (language == Language::Chinese) {
         return "第" + number(row) + "行的输出正被其他程序打开，运行无法替换它：" + std::string(path);
     }
-    return "Row " + number(row) + ": the output is open in another program, the run cannot replace it: " +
-           std::string(path);
+    return "Row " + number(row) +
+        ": the output is open in another program, the run cannot replace it: " + std::string(path);
 }
 
 std::string mended_line(Language language, std::string_view path, std::size_t joined)

@@ -65,7 +65,7 @@ std::string thread_not_started(ThreadTask task, std::string_view reason)
     const auto& does = kTasks[static_cast<int>(task)];
     return either("无法启动" + std::string(does[0]) + "的线程：",
                   "cannot start the thread that " + std::string(does[1]) + ": ") +
-           std::string(reason);
+        std::string(reason);
 }
 
 }  // namespace quorvane::texts

@@ -190,8 +190,7 @@ std::string swapped_inputs(std::string_view template_path, std::string_view tabl
     return either("quorvane-batch: 模板和表格放反了：" + std::string(template_path) + " 是 Excel 表格，" +
                       std::string(table_path) + " 是 Word 文档；请先给模板，再给表格",
                   "quorvane-batch: the template and the table are swapped: " + std::string(template_path) +
-                      " is a workbook and " + std::string(table_path) +
-                      " a document; give the template first");
+                      " is a workbook and " + std::string(table_path) + " a document; give the template first");
 }
 
 std::string no_memory_to_go_on()
@@ -210,8 +209,8 @@ std::string run_summary(std::size_t written, std::string_view folder, double sec
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
     return either("已写入 " + number(written) + " 份文档到 " + std::string(folder) + "，用时 " + time + " 秒",
-                  number(written) + (written == 1 ? " document" : " documents") + " written to " +
-                      std::string(folder) + " in " + time + " s");
+                  number(written) + (written == 1 ? " document" : " documents") + " written to " + std::string(folder) +
+                      " in " + time + " s");
 }
 
 std::string unknown_task_failure()
@@ -273,8 +272,7 @@ std::string too_many_key_bytes()
     return either("一组标记的字节太多", "too many key bytes for one key set");
 }
 
-std::string value_refused(std::string_view file, std::string_view sheet, std::string_view cell,
-                          std::string_view cause)
+std::string value_refused(std::string_view file, std::string_view sheet, std::string_view cell, std::string_view cause)
 {
     return about(file, "工作表" + quoted(sheet) + "的单元格 " + std::string(cell) + " " + std::string(cause),
                  "sheet " + quoted(sheet) + " cell " + std::string(cell) + " " + std::string(cause));
@@ -294,8 +292,7 @@ std::string value_character_refused(std::string_view character)
 std::string value_too_long(std::size_t characters, std::size_t most)
 {
     return either("有 " + number(characters) + " 个字符，超过一个单元格最多能放的 " + number(most) + " 个",
-                  "holds " + number(characters) + " characters, more than the " + number(most) +
-                      " a cell can hold");
+                  "holds " + number(characters) + " characters, more than the " + number(most) + " a cell can hold");
 }
 
 std::string input_role_name(InputRole role)
@@ -322,7 +319,8 @@ std::string output_replaces_input(std::string_view output, std::size_t row, Inpu
 
 std::string mended_copy_replaces_input(std::string_view target)
 {
-    return about(target, "修复后的模板不能覆盖模板或表格", "the mended template cannot replace the template or the table");
+    return about(target, "修复后的模板不能覆盖模板或表格",
+                 "the mended template cannot replace the template or the table");
 }
 
 std::string mended_copy_exists(std::string_view target)
@@ -364,7 +362,8 @@ std::string stopped(StopCause cause, std::size_t written, std::size_t count)
 std::string stopped_before_table(StopCause cause)
 {
     return either("quorvane-batch: 在读完表格之前被 " + stop_cause(cause) + " 停止：没有写任何文档",
-                  "quorvane-batch: stopped by " + stop_cause(cause) + " before the table was read: no document written");
+                  "quorvane-batch: stopped by " + stop_cause(cause) +
+                      " before the table was read: no document written");
 }
 
 }  // namespace quorvane::texts

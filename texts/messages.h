@@ -56,8 +56,7 @@ std::string table_too_large(std::string_view file, std::string_view sheet, std::
                             std::size_t most);
 std::string record_values_too_large();
 std::string too_many_key_bytes();
-std::string value_refused(std::string_view file, std::string_view sheet, std::string_view cell,
-                          std::string_view cause);
+std::string value_refused(std::string_view file, std::string_view sheet, std::string_view cell, std::string_view cause);
 std::string value_not_utf8();
 std::string value_character_refused(std::string_view character);
 std::string value_too_long(std::size_t characters, std::size_t most);

@@ -70,9 +70,11 @@ std::string zip_fault(ZipFault fault)
     case ZipFault::HeaderNamesAnother:
         return either("条目的本地文件头写的是另一个条目", "the entry's local header names another entry");
     case ZipFault::HeaderOtherMethod:
-        return either("条目的本地文件头写的是另一种压缩方法", "the entry's local header states another compression method");
+        return either("条目的本地文件头写的是另一种压缩方法",
+                      "the entry's local header states another compression method");
     case ZipFault::HeaderOtherCrcOrSize:
-        return either("条目的本地文件头写的是另一个 CRC-32 或大小", "the entry's local header states another CRC-32 or size");
+        return either("条目的本地文件头写的是另一个 CRC-32 或大小",
+                      "the entry's local header states another CRC-32 or size");
     case ZipFault::DirectoryUnreadable:
         return either("中央目录无法读取", "the central directory cannot be read");
     case ZipFault::EntryNameAbsolute:
@@ -137,8 +139,7 @@ std::string part_longer_than_stated(std::uint64_t stated)
 std::string part_size_differs(std::uint64_t held, std::uint64_t stated)
 {
     return either("这个部件有 " + std::to_string(held) + " 字节，条目却写着 " + std::to_string(stated) + " 字节",
-                  "the part holds " + std::to_string(held) + " bytes where its entry states " +
-                      std::to_string(stated));
+                  "the part holds " + std::to_string(held) + " bytes where its entry states " + std::to_string(stated));
 }
 
 std::string password_protected()
@@ -158,7 +159,8 @@ std::string foreign_file(ForeignFile what, PackageType wanted)
         {"OpenDocument 文件", "an OpenDocument file"},
     };
     const auto& is = kForeign[static_cast<int>(what)];
-    return either("是 " + std::string(is[0]) + "，不是 " + type_name(wanted) + "（请先另存为 " + extension(wanted) + "）",
+    return either("是 " + std::string(is[0]) + "，不是 " + type_name(wanted) + "（请先另存为 " + extension(wanted) +
+                      "）",
                   std::string(is[1]) + ", not " + type_name(wanted) + " (save it as " + extension(wanted) + " first)");
 }
 
@@ -185,7 +187,8 @@ std::string no_main_part()
 
 std::string no_content_type()
 {
-    return either("这个部件没有内容类型，所以不是 .docx 文档", "the part has no content type, so it is no .docx document");
+    return either("这个部件没有内容类型，所以不是 .docx 文档",
+                  "the part has no content type, so it is no .docx document");
 }
 
 std::string other_content_type(std::string_view type)
@@ -213,8 +216,8 @@ std::string xml_needs_memory(std::string_view limit)
 
 std::string xml_too_many_nodes(std::string_view limit, std::size_t offset)
 {
-    return either("太大，无法填写：标签、属性和文字超过 " + std::string(limit) + " 个（整体读取的部件最多只能有这么多，位于第 " +
-                      number(offset) + " 字节）",
+    return either("太大，无法填写：标签、属性和文字超过 " + std::string(limit) +
+                      " 个（整体读取的部件最多只能有这么多，位于第 " + number(offset) + " 字节）",
                   "too large to fill: more than " + std::string(limit) +
                       " tags, attributes and texts (the most a part read whole may hold, at offset " + number(offset) +
                       ")");
@@ -308,7 +311,8 @@ std::string xml_encoding_disagrees(std::string_view encoding, std::string_view f
 
 std::string xml_ends_inside(std::string_view element)
 {
-    return either("部件在 <" + std::string(element) + "> 中间结束", "the part ends inside <" + std::string(element) + ">");
+    return either("部件在 <" + std::string(element) + "> 中间结束",
+                  "the part ends inside <" + std::string(element) + ">");
 }
 
 std::string row_number_out_of_range(std::string_view number_text)
@@ -346,7 +350,8 @@ std::string cell_type_unknown(std::string_view type)
 
 std::string cell_not_a_number(std::string_view value)
 {
-    return either("中的“" + std::string(value) + "”不是数字", "holds \"" + std::string(value) + "\", which is no number");
+    return either("中的“" + std::string(value) + "”不是数字",
+                  "holds \"" + std::string(value) + "\", which is no number");
 }
 
 std::string cell_not_a_boolean(std::string_view value)
@@ -395,7 +400,8 @@ std::string sheet_name_refused(std::string_view file, std::string_view sheet, st
 
 std::string sheet_not_added(std::string_view file, std::string_view sheet)
 {
-    return about(file, "无法添加工作表“" + std::string(sheet) + "”", "cannot add the sheet \"" + std::string(sheet) + "\"");
+    return about(file, "无法添加工作表“" + std::string(sheet) + "”",
+                 "cannot add the sheet \"" + std::string(sheet) + "\"");
 }
 
 std::string cell_refused(std::string_view file, std::string_view sheet, std::size_t row, std::size_t column,

@@ -92,10 +92,9 @@ std::string pdf_replaces_input(std::string_view pdf, std::size_t row, InputRole 
 
 std::string converter_not_at(std::string_view given)
 {
-    return with_program_name(about(given, "这里没有生成 PDF 所需的 LibreOffice 程序；" + how_to_install() +
-                                              "，或用 --soffice PATH 指明它",
-                                   "no LibreOffice program there to make the PDFs; " + how_to_install() +
-                                       ", or name it with --soffice PATH"));
+    return with_program_name(about(
+        given, "这里没有生成 PDF 所需的 LibreOffice 程序；" + how_to_install() + "，或用 --soffice PATH 指明它",
+        "no LibreOffice program there to make the PDFs; " + how_to_install() + ", or name it with --soffice PATH"));
 }
 
 std::string converter_not_found()

@@ -28,18 +28,16 @@ inline constexpr char kExitButton[] = "退出";
 inline constexpr char kLogFrame[] = "程序运行信息";
 
 // The log panel's initial text; it does not go through the run log, so it has no prefix.
-inline constexpr char kInitialLog[] =
-    "\n"
-    "程序运行提示：\n"
-    "##本程序为了统一性，仅针对后缀为\".docx\"和\".xlsx\"的文件。\n"
-    "1、如需程序运行说明，请点击菜单栏“文件”--“查看说明文档”\n"
-    "2、如需生成模板示例，请点击菜单栏“文件”--“生成模板示例”\n"
-    "\n";
+inline constexpr char kInitialLog[] = "\n"
+                                      "程序运行提示：\n"
+                                      "##本程序为了统一性，仅针对后缀为\".docx\"和\".xlsx\"的文件。\n"
+                                      "1、如需程序运行说明，请点击菜单栏“文件”--“查看说明文档”\n"
+                                      "2、如需生成模板示例，请点击菜单栏“文件”--“生成模板示例”\n"
+                                      "\n";
 
 // Run log.
 inline constexpr char kLogPrefix[] = "#";
-inline constexpr char kClearedNotice[] =
-    "------------------已清空历时信息显示-----------------------";
+inline constexpr char kClearedNotice[] = "------------------已清空历时信息显示-----------------------";
 
 // File choice.
 inline constexpr char kDialogTitle[] = "选择文件";
@@ -106,8 +104,7 @@ inline constexpr std::string_view kSampleTableFile = "示例excel替换信息表
 // The progress line after record `done` of `count` has been saved.
 inline std::string progress_line(std::size_t count, std::size_t done)
 {
-    return "共需生成" + std::to_string(count) + "个替换后的新文件,已替换完成" +
-           std::to_string(done) + "个，";
+    return "共需生成" + std::to_string(count) + "个替换后的新文件,已替换完成" + std::to_string(done) + "个，";
 }
 
 // The line of 30 hyphens that follows each progress line.
@@ -119,22 +116,20 @@ inline std::string hyphen_line()
 // Diagnostic trace lines of the marker replacement: a replacement in run `run_number` of a
 // paragraph, the start of table `table_number`'s scan, a replacement in one of its cells.
 // Made in one allocation: a run writes dozens of these for each document.
-inline std::string replacement_line(std::string_view before_number, std::size_t number,
-                                    std::string_view after_number, std::string_view key,
-                                    std::string_view value)
+inline std::string replacement_line(std::string_view before_number, std::size_t number, std::string_view after_number,
+                                    std::string_view key, std::string_view value)
 {
     constexpr std::string_view arrow = "----->";
     const std::string number_text = std::to_string(number);
     std::string line;
-    line.reserve(before_number.size() + number_text.size() + after_number.size() + key.size() +
-                 arrow.size() + value.size());
+    line.reserve(before_number.size() + number_text.size() + after_number.size() + key.size() + arrow.size() +
+                 value.size());
     line.append(before_number).append(number_text).append(after_number);
     line.append(key).append(arrow).append(value);
     return line;
 }
 
-inline std::string run_trace_line(std::size_t run_number, std::string_view key,
-                                  std::string_view value)
+inline std::string run_trace_line(std::size_t run_number, std::string_view key, std::string_view value)
 {
     return replacement_line("//****//正在第", run_number, "行替换:", key, value);
 }
@@ -144,8 +139,7 @@ inline std::string table_scan_line(std::size_t table_number)
     return "正在扫描第 " + std::to_string(table_number) + " 表格";
 }
 
-inline std::string cell_trace_line(std::size_t table_number, std::string_view key,
-                                   std::string_view value)
+inline std::string cell_trace_line(std::size_t table_number, std::string_view key, std::string_view value)
 {
     return replacement_line("//****//正在第", table_number, "表格内替换:", key, value);
 }

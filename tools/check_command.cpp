@@ -44,9 +44,10 @@ int run_mend(const MendOptions& options, std::FILE* out)
     const MendOutcome outcome =
         mend_template(absolute_path(options.template_path), absolute_path(options.table_path), output);
     const texts::Language language = texts::message_language();
-    put(out, (outcome.path.empty() ? texts::nothing_to_mend_line(language)
-                                   : texts::mended_line(language, outcome.path, outcome.joined)) +
-                 "\n");
+    put(out,
+        (outcome.path.empty() ? texts::nothing_to_mend_line(language)
+                              : texts::mended_line(language, outcome.path, outcome.joined)) +
+            "\n");
     return 0;
 }
 

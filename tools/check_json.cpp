@@ -9,18 +9,30 @@ namespace {
 std::string_view kind_name(FindingKind kind)
 {
     switch (kind) {
-    case FindingKind::RunStops: return "run_stops";
-    case FindingKind::SplitKey: return "split_key";
-    case FindingKind::KeyNotVisited: return "key_not_visited";
-    case FindingKind::KeyNowhere: return "key_nowhere";
-    case FindingKind::MarkerWithoutColumn: return "marker_without_column";
-    case FindingKind::DuplicateName: return "duplicate_name";
-    case FindingKind::CaseDuplicateName: return "case_duplicate_name";
-    case FindingKind::EmptyName: return "empty_name";
-    case FindingKind::RefusedName: return "refused_name";
-    case FindingKind::LongOutputPath: return "long_output_path";
-    case FindingKind::NumberColumn: return "number_column";
-    case FindingKind::OutputInUse: return "output_in_use";
+    case FindingKind::RunStops:
+        return "run_stops";
+    case FindingKind::SplitKey:
+        return "split_key";
+    case FindingKind::KeyNotVisited:
+        return "key_not_visited";
+    case FindingKind::KeyNowhere:
+        return "key_nowhere";
+    case FindingKind::MarkerWithoutColumn:
+        return "marker_without_column";
+    case FindingKind::DuplicateName:
+        return "duplicate_name";
+    case FindingKind::CaseDuplicateName:
+        return "case_duplicate_name";
+    case FindingKind::EmptyName:
+        return "empty_name";
+    case FindingKind::RefusedName:
+        return "refused_name";
+    case FindingKind::LongOutputPath:
+        return "long_output_path";
+    case FindingKind::NumberColumn:
+        return "number_column";
+    case FindingKind::OutputInUse:
+        return "output_in_use";
     }
     return {};
 }
@@ -28,16 +40,26 @@ std::string_view kind_name(FindingKind kind)
 std::string_view place_name(texts::PlaceName place)
 {
     switch (place) {
-    case texts::PlaceName::BodyParagraph: return "body_paragraph";
-    case texts::PlaceName::BodyTable: return "body_table";
-    case texts::PlaceName::Header: return "header";
-    case texts::PlaceName::Footer: return "footer";
-    case texts::PlaceName::Footnote: return "footnote";
-    case texts::PlaceName::Endnote: return "endnote";
-    case texts::PlaceName::Comment: return "comment";
-    case texts::PlaceName::TextBox: return "text_box";
-    case texts::PlaceName::NestedTable: return "nested_table";
-    case texts::PlaceName::AcrossCellParagraphs: return "across_cell_paragraphs";
+    case texts::PlaceName::BodyParagraph:
+        return "body_paragraph";
+    case texts::PlaceName::BodyTable:
+        return "body_table";
+    case texts::PlaceName::Header:
+        return "header";
+    case texts::PlaceName::Footer:
+        return "footer";
+    case texts::PlaceName::Footnote:
+        return "footnote";
+    case texts::PlaceName::Endnote:
+        return "endnote";
+    case texts::PlaceName::Comment:
+        return "comment";
+    case texts::PlaceName::TextBox:
+        return "text_box";
+    case texts::PlaceName::NestedTable:
+        return "nested_table";
+    case texts::PlaceName::AcrossCellParagraphs:
+        return "across_cell_paragraphs";
     }
     return {};
 }
@@ -45,11 +67,16 @@ std::string_view place_name(texts::PlaceName place)
 std::string_view reason_name(NameFault fault)
 {
     switch (fault) {
-    case NameFault::None: return {};
-    case NameFault::NotText: return "not_utf8";
-    case NameFault::ControlCharacter: return "control_character";
-    case NameFault::Separator: return "separator";
-    case NameFault::ForbiddenCharacter: return "forbidden_character";
+    case NameFault::None:
+        return {};
+    case NameFault::NotText:
+        return "not_utf8";
+    case NameFault::ControlCharacter:
+        return "control_character";
+    case NameFault::Separator:
+        return "separator";
+    case NameFault::ForbiddenCharacter:
+        return "forbidden_character";
     }
     return {};
 }
@@ -57,7 +84,7 @@ std::string_view reason_name(NameFault fault)
 bool names_a_place(FindingKind kind)
 {
     return kind == FindingKind::SplitKey || kind == FindingKind::KeyNotVisited ||
-           kind == FindingKind::MarkerWithoutColumn;
+        kind == FindingKind::MarkerWithoutColumn;
 }
 
 std::string json_string(std::string_view text)
@@ -65,11 +92,21 @@ std::string json_string(std::string_view text)
     std::string quoted = "\"";
     for (const char c : text) {
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];

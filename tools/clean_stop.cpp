@@ -1,10 +1,10 @@
 #include "tools/clean_stop.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <limits>
-#include <chrono>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -110,8 +110,7 @@ texts::StopCause stop_cause(int signal_number)
 [[noreturn]] void watch(sigset_t signals)
 {
     int signal_number = 0;
-    while (sigwait(&signals, &signal_number) != 0) {
-    }
+    while (sigwait(&signals, &signal_number) != 0) {}
     settle_and_tell(stop_cause(signal_number));
     // Ends the process by the same signal, at its default, taken by this thread alone.
     std::signal(signal_number, SIG_DFL);

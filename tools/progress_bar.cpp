@@ -52,10 +52,7 @@ std::string progress_text(std::size_t done, std::size_t count, std::chrono::dura
 }
 
 ProgressBar::ProgressBar(std::FILE* terminal, bool enabled, std::FILE* output, bool output_on_terminal)
-    : terminal_(terminal),
-      enabled_(enabled),
-      output_(output),
-      holds_lines_(enabled && output_on_terminal),
+    : terminal_(terminal), enabled_(enabled), output_(output), holds_lines_(enabled && output_on_terminal),
       started_(std::chrono::steady_clock::now())
 {
 }

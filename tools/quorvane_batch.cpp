@@ -154,32 +154,33 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     try {
         quorvane::run_batch(
             pdfs ? pdfs->batch_template() : word_path, excel_path,
-            quorvane::BatchSinks{
-                to_stdout, {}, traces_to_stdout,
-                [&](const std::string& line) {
-                    if (log) {
-                        log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
-                    }
-                },
-                [&](std::size_t done, std::size_t) {
-                    append_held_log_lines();
-                    std::lock_guard hold(screen);
-                    written = done;
-                    documents_done = done;
-                    show_progress();
-                },
-                [&](std::size_t count) {
-                    // A stop counts the PDFs among what was written.
-                    clean_stop.set_record_count(pdf ? 2 * count : count);
-                    // Before any document, so that a PDF's step of the bar knows the whole.
-                    std::lock_guard hold(screen);
-                    record_count = count;
-                },
-                [&](const std::string& path, std::size_t row) {
-                    if (pdfs) {
-                        pdfs->add(path, row);
-                    }
-                }},
+            quorvane::BatchSinks{to_stdout,
+                                 {},
+                                 traces_to_stdout,
+                                 [&](const std::string& line) {
+                                     if (log) {
+                                         log_lines.append(quorvane::texts::kLogPrefix).append(line).push_back('\n');
+                                     }
+                                 },
+                                 [&](std::size_t done, std::size_t) {
+                                     append_held_log_lines();
+                                     std::lock_guard hold(screen);
+                                     written = done;
+                                     documents_done = done;
+                                     show_progress();
+                                 },
+                                 [&](std::size_t count) {
+                                     // A stop counts the PDFs among what was written.
+                                     clean_stop.set_record_count(pdf ? 2 * count : count);
+                                     // Before any document, so that a PDF's step of the bar knows the whole.
+                                     std::lock_guard hold(screen);
+                                     record_count = count;
+                                 },
+                                 [&](const std::string& path, std::size_t row) {
+                                     if (pdfs) {
+                                         pdfs->add(path, row);
+                                     }
+                                 }},
             spared);
         if (pdfs) {
             pdfs->finish();

@@ -10,9 +10,9 @@ QFont song_font(int point_size)
 {
     QFont font;
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("AR PL UMing CN"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Source Han Serif SC")});
+                      QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Source Han Serif SC")});
     font.setPointSize(point_size);
     return font;
 }
@@ -23,8 +23,8 @@ QFont plain_text_font()
     // a CJK monospace face whose lines are a third taller, and 15 of them then reach past the
     // window's bottom edge. Chinese characters in the text still come from the fallbacks.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"),
-                      QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"), font.family()});
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("Courier New"), font.family()});
     return font;
 }
 

@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "texts/texts.h"
 #include "ui/file_dialog.h"
 #include "ui/fonts.h"
-#include "texts/texts.h"
 #include "ui/window_position.h"
 
 namespace quorvane {
@@ -29,14 +29,12 @@ constexpr int kCommandButtonPoints = 16;
 
 void bind(QPushButton* button, Command command)
 {
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [command = std::move(command)] { command(); });
+    QObject::connect(button, &QPushButton::clicked, button, [command = std::move(command)] { command(); });
 }
 
 void bind(QAction* action, Command command)
 {
-    QObject::connect(action, &QAction::triggered, action,
-                     [command = std::move(command)] { command(); });
+    QObject::connect(action, &QAction::triggered, action, [command = std::move(command)] { command(); });
 }
 
 QLabel* make_caption(QWidget* parent, const char* text)
@@ -58,8 +56,7 @@ QLabel* make_path_label(QWidget* parent)
                              .arg(kPathLabelBorder));
     // Fixed, so a long path neither widens the label nor moves the rows: it is cut off at
     // both edges and stays centred.
-    label->setFixedSize(text_box(label->font(), 60, 1) +
-                        QSize(2 * kPathLabelBorder, 2 * kPathLabelBorder));
+    label->setFixedSize(text_box(label->font(), 60, 1) + QSize(2 * kPathLabelBorder, 2 * kPathLabelBorder));
     return label;
 }
 
@@ -81,15 +78,13 @@ QPushButton* make_choose_button(QWidget* parent, const char* text)
     return button;
 }
 
-QPushButton* make_command_button(QWidget* parent, const char* text, const char* colour,
-                                 QPoint position)
+QPushButton* make_command_button(QWidget* parent, const char* text, const char* colour, QPoint position)
 {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setFont(song_font(kCommandButtonPoints));
     button->setStyleSheet(button_style(colour));
     button->setFixedSize(text_box(button->font(), 10, 1) +
-                         QSize(2 * (kButtonBorder + kButtonPaddingX),
-                               2 * (kButtonBorder + kButtonPaddingY)));
+                         QSize(2 * (kButtonBorder + kButtonPaddingX), 2 * (kButtonBorder + kButtonPaddingY)));
     button->move(position);
     return button;
 }
@@ -106,16 +101,15 @@ LogPanel* make_log_panel(QGroupBox* frame)
     panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int frame_width = 2 * panel->frameWidth();
     panel->setFixedSize(text_box(panel->font(), 85, 15) +
-                        QSize(2 * kLogMargin + frame_width +
-                                  panel->verticalScrollBar()->sizeHint().width(),
+                        QSize(2 * kLogMargin + frame_width + panel->verticalScrollBar()->sizeHint().width(),
                               2 * kLogMargin + frame_width));
     return panel;
 }
 
 }  // namespace
 
-GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Command func4,
-         Command func5, Command func6, Command func7)
+GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Command func4, Command func5, Command func6,
+         Command func7)
     : bridge_(master), root(master), file_dialog(open_file_dialog)
 {
     root->setWindowTitle(QString::fromUtf8(texts::kWindowTitle));
@@ -143,9 +137,8 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // One file row: its caption, then its path field with the label that shows it.
-    const auto add_file_row = [&](int row, const char* caption, TextVariable& field,
-                                  const char* prompt, QLabel*& caption_label,
-                                  QLabel*& path_label) {
+    const auto add_file_row = [&](int row, const char* caption, TextVariable& field, const char* prompt,
+                                  QLabel*& caption_label, QLabel*& path_label) {
         caption_label = make_caption(rows, caption);
         grid->addWidget(caption_label, row, 0, Qt::AlignCenter);
         path_label = make_path_label(rows);
@@ -154,8 +147,7 @@ GUI::GUI(QMainWindow* master, Command func1, Command func2, Command func3, Comma
         field.set(QString::fromUtf8(prompt));
     };
     add_file_row(0, texts::kWordCaption, word_text, texts::kWordPrompt, l1, word_change_window);
-    add_file_row(1, texts::kExcelCaption, excel_text, texts::kExcelPrompt, l2,
-                 excel_change_window);
+    add_file_row(1, texts::kExcelCaption, excel_text, texts::kExcelPrompt, l2, excel_change_window);
 
     b2 = make_choose_button(rows, texts::kChooseWordButton);
     grid->addWidget(b2, 0, 2, Qt::AlignCenter);
@@ -280,9 +272,8 @@ void GUI::clear_log()
 
 std::optional<std::string> GUI::ask_open_file(const std::string& title)
 {
-    return bridge_.call([this, title] {
-        return file_dialog(root.data(), QString::fromStdString(title)).toStdString();
-    });
+    return bridge_.call(
+        [this, title] { return file_dialog(root.data(), QString::fromStdString(title)).toStdString(); });
 }
 
 void GUI::destroy_root()

@@ -48,8 +48,8 @@ public:
     using FileDialog = std::function<QString(QWidget* parent, const QString& title)>;
 
     // func1..func7: 选择 Word文件, 选择Excel文件, 开始, 清空显示, 退出, 查看说明文档, 生成模板示例.
-    GUI(QMainWindow* master, Command func1, Command func2, Command func3, Command func4,
-        Command func5, Command func6, Command func7);
+    GUI(QMainWindow* master, Command func1, Command func2, Command func3, Command func4, Command func5, Command func6,
+        Command func7);
     GUI(const GUI&) = delete;
     GUI& operator=(const GUI&) = delete;
 

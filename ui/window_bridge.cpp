@@ -158,8 +158,9 @@ WindowBridge::WindowBridge(QObject* window) : state_(std::make_shared<State>())
     doorbell_ = std::move(doorbell);
     // Rings are served by the application object, which outlives every window, and only the
     // shared state is captured: these connections may outlive the bridge.
-    QObject::connect(state_->doorbell, &Doorbell::rung, QCoreApplication::instance(),
-                     [state = state_] { run_oldest(*state); }, Qt::QueuedConnection);
+    QObject::connect(
+        state_->doorbell, &Doorbell::rung, QCoreApplication::instance(), [state = state_] { run_oldest(*state); },
+        Qt::QueuedConnection);
     QObject::connect(window, &QObject::destroyed, [state = state_] { end(*state); });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window,
                      [state = state_] { end(*state); });

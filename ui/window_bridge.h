@@ -35,8 +35,7 @@ public:
     bool post(std::function<void()> operation) const;
 
     // run() with a result: empty when the window was gone.
-    template <typename Operation>
-    auto call(Operation operation) const -> std::optional<std::invoke_result_t<Operation>>
+    template <typename Operation> auto call(Operation operation) const -> std::optional<std::invoke_result_t<Operation>>
     {
         // run() returns only once the operation has ended or can no longer start, so the
         // result may live on this stack.

@@ -8,7 +8,8 @@ namespace {
 // A4 portrait with the usual margins of Chinese Word documents; the line grid matches the
 // 10.5-point default font.
 constexpr std::string_view kBlankDocumentXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
     R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
     R"(<w:body><w:sectPr>)"
@@ -20,7 +21,8 @@ constexpr std::string_view kBlankDocumentXml =
 // Latin text in Times New Roman, Chinese in 宋体 (SimSun), 10.5 points; the table style
 // "Table Grid" draws single lines on every edge and between all cells.
 constexpr std::string_view kBlankStylesXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
     R"(<w:docDefaults><w:rPrDefault><w:rPr>)"
     R"(<w:rFonts w:ascii="Times New Roman" w:eastAsia="宋体" w:hAnsi="Times New Roman" w:cs="Times New Roman"/>)"
@@ -51,14 +53,16 @@ constexpr std::string_view kBlankStylesXml =
 
 // Without a compatibility setting Word opens the document in compatibility mode.
 constexpr std::string_view kBlankSettingsXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
     R"(<w:defaultTabStop w:val="420"/><w:characterSpacingControl w:val="compressPunctuation"/>)"
     R"(<w:compat><w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat>)"
     R"(</w:settings>)";
 
 constexpr std::string_view kBlankContentTypesXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
     R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
     R"(<Default Extension="xml" ContentType="application/xml"/>)"
@@ -68,13 +72,15 @@ constexpr std::string_view kBlankContentTypesXml =
     R"(</Types>)";
 
 constexpr std::string_view kBlankPackageRelsXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
     R"(</Relationships>)";
 
 constexpr std::string_view kBlankDocumentRelsXml =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"

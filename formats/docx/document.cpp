@@ -32,8 +32,8 @@ long text_width(pugi::xml_node body)
     const pugi::xml_node size = section.child((prefix + "pgSz").c_str());
     const pugi::xml_node margins = section.child((prefix + "pgMar").c_str());
     const long width = size.attribute((prefix + "w").c_str()).as_llong() -
-                       margins.attribute((prefix + "left").c_str()).as_llong() -
-                       margins.attribute((prefix + "right").c_str()).as_llong();
+        margins.attribute((prefix + "left").c_str()).as_llong() -
+        margins.attribute((prefix + "right").c_str()).as_llong();
     return width > 0 ? width : kA4TextWidth;
 }
 
@@ -65,14 +65,12 @@ void add_table_properties(pugi::xml_node table, std::string_view w)
 void add_empty_cell(pugi::xml_node row, std::string_view w, std::string_view width)
 {
     const pugi::xml_node cell = docx::add_element(row, w, "tc");
-    set_attributes(docx::add_element(docx::add_element(cell, w, "tcPr"), w, "tcW"), w,
-                   {{"w", width}, {"type", "dxa"}});
+    set_attributes(docx::add_element(docx::add_element(cell, w, "tcPr"), w, "tcW"), w, {{"w", width}, {"type", "dxa"}});
     docx::add_element(cell, w, "p");
 }
 
 // A table of `rows` x `columns` empty cells, `column_width` twips each, at the end of the body.
-pugi::xml_node add_table(pugi::xml_node body, std::size_t rows, std::size_t columns,
-                         long column_width)
+pugi::xml_node add_table(pugi::xml_node body, std::size_t rows, std::size_t columns, long column_width)
 {
     const std::string_view w = docx::prefix_of(body);
     const std::string width = std::to_string(column_width);
@@ -292,8 +290,7 @@ std::vector<Table> DocxDocument::body_tables() const
 Paragraph DocxDocument::append_paragraph()
 {
     const pugi::xml_node body = parts_->body;
-    const pugi::xml_node paragraph =
-        docx::add_element(body, docx::prefix_of(body), "p", body_section(body));
+    const pugi::xml_node paragraph = docx::add_element(body, docx::prefix_of(body), "p", body_section(body));
     return Paragraph(paragraph.internal_object());
 }
 

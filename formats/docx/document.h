@@ -30,7 +30,7 @@ namespace quorvane {
 namespace docx {
 struct DocxParts;
 class TreeAccess;
-}
+}  // namespace docx
 
 // A run of text with one formatting. Its text reads w:t as written, w:tab as "\t", w:br and
 // w:cr as "\n", w:noBreakHyphen as "-".

@@ -15,9 +15,8 @@ namespace {
 // Comments and processing instructions are kept so that a saved part loses nothing a reader
 // may rely on; whitespace-only text is kept because w:t may hold nothing but spaces. pugixml
 // never loads external entities.
-constexpr unsigned kMainPartParseOptions = pugi::parse_default | pugi::parse_declaration |
-                                            pugi::parse_ws_pcdata | pugi::parse_comments |
-                                            pugi::parse_pi;
+constexpr unsigned kMainPartParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
 
 constexpr std::string_view kDocumentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
@@ -30,7 +29,8 @@ struct RefusedType {
 // Word refuses these under a .docx name, and a copy keeps what the type promises (macros).
 constexpr RefusedType kRefusedTypes[] = {
     {"application/vnd.ms-word.document.macroEnabled.main+xml", texts::RefusedDocument::MacroEnabled},
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml", texts::RefusedDocument::Template},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+     texts::RefusedDocument::Template},
     {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", texts::RefusedDocument::MacroEnabledTemplate},
 };
 
@@ -42,14 +42,14 @@ void refuse_unless_plain_document(const Package& package, std::string_view main_
     }
     for (const RefusedType& refused : kRefusedTypes) {
         if (type == refused.content_type) {
-            throw UnsupportedDocumentError(part_failure_text(package.name(), main_part, texts::refused_document(refused.what)));
+            throw UnsupportedDocumentError(
+                part_failure_text(package.name(), main_part, texts::refused_document(refused.what)));
         }
     }
     if (type.empty()) {
         package.fail(main_part, texts::no_content_type());
     }
-    throw UnsupportedDocumentError(part_failure_text(
-        package.name(), main_part, texts::other_content_type(type)));
+    throw UnsupportedDocumentError(part_failure_text(package.name(), main_part, texts::other_content_type(type)));
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ std::optional<std::string> DocxParts::read_part(std::string_view part_name) cons
 
 void parse_main_part(DocxParts& parts)
 {
-    const auto result = parse_part_xml_in_place(parts.document, parts.document_buffer,
-                                                kMainPartParseOptions, parts.name, parts.main_part);
+    const auto result = parse_part_xml_in_place(parts.document, parts.document_buffer, kMainPartParseOptions,
+                                                parts.name, parts.main_part);
     parts.document_encoding = result.encoding;
     const pugi::xml_node root = parts.document.document_element();
     const auto prefix = docx::prefix_of(root);
@@ -83,8 +83,7 @@ void parse_main_part(DocxParts& parts)
             }
         }
     }
-    throw DamagedPackageError(
-        part_failure_text(parts.name, parts.main_part, texts::no_document_body()));
+    throw DamagedPackageError(part_failure_text(parts.name, parts.main_part, texts::no_document_body()));
 }
 
 std::unique_ptr<DocxParts> read_docx_package(std::string bytes, const std::string& name)

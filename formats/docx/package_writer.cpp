@@ -24,27 +24,22 @@ using zip::kDeflated;
 class StringWriter : public pugi::xml_writer {
 public:
     explicit StringWriter(std::string& out) : out_(out) {}
-    void write(const void* data, std::size_t size) override
-    {
-        out_.append(static_cast<const char*>(data), size);
-    }
+    void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
 
 private:
     std::string& out_;
 };
 
 // The entry's compressed bytes as the archive stores them, with what a copy must state.
-void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document,
-                 std::uint16_t& method, std::uint32_t& crc32, std::uint64_t& size,
-                 std::string& bytes)
+void read_stored(zip_t* archive, zip_uint64_t index, const std::string& document, std::uint16_t& method,
+                 std::uint32_t& crc32, std::uint64_t& size, std::string& bytes)
 {
     const auto fail = [&](const std::string& cause) {
         const char* name = zip_get_name(archive, index, 0);
         throw PackageBuildError(texts::package_not_built(document, name != nullptr ? name : "?", cause));
     };
     zip_stat_t stat;
-    constexpr zip_uint64_t kNeeded =
-        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) {
         fail(zip_strerror(archive));
     }
@@ -141,8 +136,7 @@ DocxPackageWriter::DocxPackageWriter(const DocxParts& parts, StoredMarkup markup
     }
 }
 
-template <typename AddMain>
-std::string DocxPackageWriter::write_with(std::size_t main_size, AddMain&& add_main) const
+template <typename AddMain> std::string DocxPackageWriter::write_with(std::size_t main_size, AddMain&& add_main) const
 {
     ZipWriter zip(name_, stored_bytes_ + main_size);
     for (const Part& part : parts_) {
@@ -173,7 +167,8 @@ std::string DocxPackageWriter::write(std::string_view main_part) const
 
 ZipFrame DocxPackageWriter::frame() const
 {
-    const auto main = std::find_if(parts_.begin(), parts_.end(), [](const Part& part) { return part.kind == Part::Kind::Main; });
+    const auto main =
+        std::find_if(parts_.begin(), parts_.end(), [](const Part& part) { return part.kind == Part::Kind::Main; });
     if (main == parts_.end()) {
         throw std::logic_error("a package without a main part has no frame around it");
     }

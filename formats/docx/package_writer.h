@@ -41,8 +41,7 @@ public:
 
 private:
     // Writes every part, calling add_main(zip, name) for the main part.
-    template <typename AddMain>
-    std::string write_with(std::size_t main_size, AddMain&& add_main) const;
+    template <typename AddMain> std::string write_with(std::size_t main_size, AddMain&& add_main) const;
 
     struct Part {
         enum class Kind { Folder, Main, Stored, Fresh } kind;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "formats/docx/package_writer.h"
-#include "formats/docx/places.h"
 #include "formats/docx/parts.h"
+#include "formats/docx/places.h"
 #include "formats/errors.h"
 #include "formats/package/zip_records.h"
 
@@ -35,17 +35,20 @@ constexpr std::string_view kBindingName = "dataBinding";
 PreparedTemplate::PreparedTemplate(std::string bytes, const std::string& name)
     : document_(DocxDocument::from_bytes(std::move(bytes), name))
 {
-    visit_places(document_, {
-        .run = [&](Run& run, std::size_t run_number) {
-            places_.push_back({PlaceKind::run, run_number, run.text()});
-            place_nodes_.push_back(docx::TreeAccess::node_of(run));
-        },
-        .table = [&](std::size_t table_number) { table_count_ = table_number; },
-        .cell = [&](Cell& cell, std::size_t table_number) {
-            places_.push_back({PlaceKind::cell, table_number, cell.text()});
-            place_nodes_.push_back(docx::TreeAccess::node_of(cell));
-        },
-    });
+    visit_places(document_,
+                 {
+                     .run =
+                         [&](Run& run, std::size_t run_number) {
+                             places_.push_back({PlaceKind::run, run_number, run.text()});
+                             place_nodes_.push_back(docx::TreeAccess::node_of(run));
+                         },
+                     .table = [&](std::size_t table_number) { table_count_ = table_number; },
+                     .cell =
+                         [&](Cell& cell, std::size_t table_number) {
+                             places_.push_back({PlaceKind::cell, table_number, cell.text()});
+                             place_nodes_.push_back(docx::TreeAccess::node_of(cell));
+                         },
+                 });
     locate_places();
 }
 
@@ -87,8 +90,8 @@ std::string PreparedTemplate::printed_with_marks(DocxParts& parts) const
     for (std::size_t index = 0; index < place_nodes_.size(); ++index) {
         const pugi::xml_node place(place_nodes_[index]);
         pugi::xml_node parent = place.parent();
-        for (pugi::xml_node mark : {parent.insert_child_before(pugi::node_pi, place),
-                                    parent.insert_child_after(pugi::node_pi, place)}) {
+        for (pugi::xml_node mark :
+             {parent.insert_child_before(pugi::node_pi, place), parent.insert_child_after(pugi::node_pi, place)}) {
             mark.set_name(std::string(kMarkName).c_str());
             mark.set_value(std::to_string(index).c_str());
             marks.push_back(mark);
@@ -110,15 +113,13 @@ bool PreparedTemplate::take_ranges_from(const std::string& marked)
     std::string unmarked;
     unmarked.reserve(text_.size());
     std::size_t copied = 0;
-    for (std::size_t found = marked.find(opening); found != std::string::npos;
-         found = marked.find(opening, copied)) {
+    for (std::size_t found = marked.find(opening); found != std::string::npos; found = marked.find(opening, copied)) {
         unmarked.append(marked, copied, found - copied);
         const char* digits = marked.data() + found + opening.size();
         std::size_t index = 0;
         const auto [end, error] = std::from_chars(digits, marked.data() + marked.size(), index);
         if (error != std::errc() || index >= ranges_.size() ||
-            std::string_view(end, static_cast<std::size_t>(marked.data() + marked.size() - end))
-                    .substr(0, 2) != "?>") {
+            std::string_view(end, static_cast<std::size_t>(marked.data() + marked.size() - end)).substr(0, 2) != "?>") {
             return false;
         }
         auto& [first, second] = ranges_[index];

@@ -10,8 +10,8 @@ namespace quorvane::docx {
 std::string DocxParts::table_style_id(std::string_view style_name)
 {
     const auto not_found = [&] {
-        return StyleNotFoundError(name + ": the document defines no table style named \"" +
-                                  std::string(style_name) + "\"");
+        return StyleNotFoundError(name + ": the document defines no table style named \"" + std::string(style_name) +
+                                  "\"");
     };
     if (!styles) {
         const auto rels = read_part(relationships_part_of(main_part));
@@ -36,8 +36,7 @@ std::string DocxParts::table_style_id(std::string_view style_name)
             continue;
         }
         for (pugi::xml_node child = style.first_child(); child; child = child.next_sibling()) {
-            if (docx::is_element(child, prefix, "name") &&
-                child.attribute(value.c_str()).value() == style_name) {
+            if (docx::is_element(child, prefix, "name") && child.attribute(value.c_str()).value() == style_name) {
                 return style.attribute(style_id.c_str()).value();
             }
         }

@@ -60,8 +60,7 @@ std::vector<RunProperty> properties_of(pugi::xml_node run)
         if (local_name(child) != "rPr") {
             continue;
         }
-        for (pugi::xml_node property = docx::first_element(child); property;
-             property = docx::next_element(property)) {
+        for (pugi::xml_node property = docx::first_element(child); property; property = docx::next_element(property)) {
             RunProperty entry{std::string(local_name(property)), {}, {}};
             for (const auto attribute : property.attributes()) {
                 entry.attributes.emplace_back(std::string(local_name(attribute)), attribute.value());
@@ -94,8 +93,7 @@ bool touches(pugi::xml_node previous, pugi::xml_node run)
     if (!previous || previous.parent() != run.parent()) {
         return false;
     }
-    for (pugi::xml_node between = docx::next_element(previous); between != run;
-         between = docx::next_element(between)) {
+    for (pugi::xml_node between = docx::next_element(previous); between != run; between = docx::next_element(between)) {
         if (!between || local_name(between) != "proofErr") {
             return false;
         }
@@ -142,8 +140,8 @@ void add_related_parts(const docx::DocxParts& parts, TemplateTexts& texts)
         return;
     }
     const std::pair<std::string_view, std::vector<std::string>*> kinds[] = {
-        {"header", &texts.headers},       {"footer", &texts.footers},   {"footnotes", &texts.footnotes},
-        {"endnotes", &texts.endnotes},    {"comments", &texts.comments},
+        {"header", &texts.headers},    {"footer", &texts.footers},    {"footnotes", &texts.footnotes},
+        {"endnotes", &texts.endnotes}, {"comments", &texts.comments},
     };
     for (const Relationship& relationship : relationships_of(*parts.package, parts.main_part)) {
         for (const auto& [type_name, place] : kinds) {

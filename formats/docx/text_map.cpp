@@ -39,8 +39,7 @@ bool symbols_of(std::string_view name, std::string_view prefix, std::string& sym
 }
 
 // Calls visit(child, kind, text) for each child of `run` that holds text, in order.
-template <typename Visit>
-void for_each_text_child(pugi::xml_node run, Visit&& visit)
+template <typename Visit> void for_each_text_child(pugi::xml_node run, Visit&& visit)
 {
     const auto prefix = prefix_of(run);
     std::string symbols;
@@ -66,8 +65,7 @@ void for_each_text_child(pugi::xml_node run, Visit&& visit)
 
 // Calls visit(child, kind, text, paragraph index) for each piece of a cell's text, the line
 // feeds between its paragraphs included.
-template <typename Visit>
-void for_each_cell_piece(const std::vector<pugi::xml_node>& paragraphs, Visit&& visit)
+template <typename Visit> void for_each_cell_piece(const std::vector<pugi::xml_node>& paragraphs, Visit&& visit)
 {
     std::vector<pugi::xml_node> runs;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
@@ -88,8 +86,7 @@ void for_each_cell_piece(const std::vector<pugi::xml_node>& paragraphs, Visit&& 
 // spells out the whole run ("w:tab/><w:tab/><w:br"), which the document writes as it stands:
 // the same XML as one element each, for a few bytes a character instead of a node each, so
 // that a value of many thousand tabs costs little more than its text.
-void add_symbols(pugi::xml_node run, std::string_view prefix, std::string_view symbols,
-                 pugi::xml_node before)
+void add_symbols(pugi::xml_node run, std::string_view prefix, std::string_view symbols, pugi::xml_node before)
 {
     std::string name;
     name.reserve(symbols.size() * (prefix.size() + kSymbolJoint.size() + 3));
@@ -127,9 +124,9 @@ struct Anchor {
 // The segment holding the byte at `position` (which must lie inside the text).
 std::size_t segment_at(const TextMap& map, std::size_t position)
 {
-    const auto found = std::partition_point(
-        map.segments.begin(), map.segments.end(),
-        [&](const Segment& segment) { return segment.offset + segment.length <= position; });
+    const auto found = std::partition_point(map.segments.begin(), map.segments.end(), [&](const Segment& segment) {
+        return segment.offset + segment.length <= position;
+    });
     return static_cast<std::size_t>(found - map.segments.begin());
 }
 
@@ -203,10 +200,8 @@ void rewrite_segment(const Segment& segment, std::string_view text)
 void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
 {
     const auto prefix = prefix_of(paragraph);
-    static constexpr std::array<std::string_view, 5> kRevisionMarks = {"ins", "del", "moveFrom",
-                                                                       "moveTo", "rPrChange"};
-    for (pugi::xml_node properties = paragraph.first_child(); properties;
-         properties = properties.next_sibling()) {
+    static constexpr std::array<std::string_view, 5> kRevisionMarks = {"ins", "del", "moveFrom", "moveTo", "rPrChange"};
+    for (pugi::xml_node properties = paragraph.first_child(); properties; properties = properties.next_sibling()) {
         if (!is_element(properties, prefix, "pPr")) {
             continue;
         }
@@ -215,11 +210,10 @@ void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
                 continue;
             }
             pugi::xml_node run_properties = add_element(run, prefix, "rPr");
-            for (pugi::xml_node property = first_element(mark); property;
-                 property = next_element(property)) {
-                const bool revision = std::any_of(
-                    kRevisionMarks.begin(), kRevisionMarks.end(),
-                    [&](std::string_view local) { return is_element(property, prefix, local); });
+            for (pugi::xml_node property = first_element(mark); property; property = next_element(property)) {
+                const bool revision =
+                    std::any_of(kRevisionMarks.begin(), kRevisionMarks.end(),
+                                [&](std::string_view local) { return is_element(property, prefix, local); });
                 if (!revision) {
                     run_properties.append_copy(property);
                 }
@@ -293,8 +287,8 @@ std::string cell_text(pugi::xml_node cell)
     std::vector<pugi::xml_node> paragraphs;
     collect_cell_paragraphs(cell, paragraphs);
     std::string text;
-    for_each_cell_piece(paragraphs, [&](pugi::xml_node, SegmentKind, std::string_view piece,
-                                        std::size_t) { text += piece; });
+    for_each_cell_piece(paragraphs,
+                        [&](pugi::xml_node, SegmentKind, std::string_view piece, std::size_t) { text += piece; });
     return text;
 }
 
@@ -317,13 +311,13 @@ TextMap map_cell(pugi::xml_node cell)
     map.container = cell;
     map.is_cell = true;
     collect_cell_paragraphs(cell, map.paragraphs);
-    for_each_cell_piece(map.paragraphs, [&](pugi::xml_node node, SegmentKind kind,
-                                            std::string_view piece, std::size_t paragraph) {
-        if (!piece.empty()) {
-            map.segments.push_back({node, map.text.size(), piece.size(), paragraph, kind});
-            map.text += piece;
-        }
-    });
+    for_each_cell_piece(map.paragraphs,
+                        [&](pugi::xml_node node, SegmentKind kind, std::string_view piece, std::size_t paragraph) {
+                            if (!piece.empty()) {
+                                map.segments.push_back({node, map.text.size(), piece.size(), paragraph, kind});
+                                map.text += piece;
+                            }
+                        });
     return map;
 }
 
@@ -333,8 +327,7 @@ std::vector<Edit> occurrences(std::string_view text, std::string_view key, std::
     if (key.empty()) {
         return edits;
     }
-    for (auto found = text.find(key); found != std::string_view::npos;
-         found = text.find(key, found + key.size())) {
+    for (auto found = text.find(key); found != std::string_view::npos; found = text.find(key, found + key.size())) {
         edits.push_back({found, found + key.size(), value});
     }
     return edits;
@@ -386,8 +379,10 @@ void apply_edits(const TextMap& map, const std::vector<Edit>& edits)
                 removed_breaks.push_back(index);
                 continue;
             }
-            ops.push_back({index, std::max(edit.start, segment.offset) - segment.offset,
-                           std::min(edit.end, segment.offset + segment.length) - segment.offset, {}});
+            ops.push_back({index,
+                           std::max(edit.start, segment.offset) - segment.offset,
+                           std::min(edit.end, segment.offset + segment.length) - segment.offset,
+                           {}});
         }
     }
     std::stable_sort(ops.begin(), ops.end(),

@@ -7,15 +7,14 @@ namespace {
 
 // Inline elements whose runs show as ordinary text. w:sdt itself holds w:sdtPr and
 // w:sdtContent; only the latter is in this list, so a content control's properties are skipped.
-constexpr std::array<std::string_view, 10> kRunWrappers = {
-    "hyperlink", "ins", "moveTo", "smartTag", "customXml", "fldSimple", "sdt", "sdtContent", "dir", "bdo"};
+constexpr std::array<std::string_view, 10> kRunWrappers = {"hyperlink", "ins", "moveTo",     "smartTag", "customXml",
+                                                           "fldSimple", "sdt", "sdtContent", "dir",      "bdo"};
 
 // Block-level wrappers that may stand around rows, cells or a cell's paragraphs.
 constexpr std::array<std::string_view, 3> kBlockWrappers = {"sdt", "sdtContent", "customXml"};
 
 template <std::size_t N>
-bool is_one_of(pugi::xml_node node, std::string_view prefix,
-               const std::array<std::string_view, N>& locals)
+bool is_one_of(pugi::xml_node node, std::string_view prefix, const std::array<std::string_view, N>& locals)
 {
     for (const auto local : locals) {
         if (is_element(node, prefix, local)) {
@@ -129,8 +128,8 @@ pugi::xml_node next_element(pugi::xml_node node)
 pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::string_view local,
                            pugi::xml_node before)
 {
-    pugi::xml_node element = before ? parent.insert_child_before(pugi::node_element, before)
-                                    : parent.append_child(pugi::node_element);
+    pugi::xml_node element =
+        before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);
     std::string name;
     name.reserve(prefix.size() + local.size());
     name.append(prefix).append(local);

@@ -16,14 +16,12 @@ constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
 std::string content_type_of(const Package& package, std::string_view part)
 {
     pugi::xml_document xml;
-    parse_part_xml(xml, package.read(kContentTypesPart), pugi::parse_default, package.name(),
-                   kContentTypesPart);
+    parse_part_xml(xml, package.read(kContentTypesPart), pugi::parse_default, package.name(), kContentTypesPart);
     const auto slash = part.rfind('/');
     const auto dot = part.rfind('.');
-    const std::string_view extension =
-        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
-            ? part.substr(dot + 1)
-            : std::string_view();
+    const std::string_view extension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+        ? part.substr(dot + 1)
+        : std::string_view();
     std::string by_extension;
     for (const pugi::xml_node node : xml.document_element().children()) {
         const std::string_view kind = local_name(node);

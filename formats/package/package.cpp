@@ -25,7 +25,7 @@ bool is_xml_part(std::string_view name)
 {
     const auto ends_with = [&](std::string_view extension) {
         return name.size() >= extension.size() &&
-               same_part_name(name.substr(name.size() - extension.size()), extension);
+            same_part_name(name.substr(name.size() - extension.size()), extension);
     };
     return ends_with(".xml") || ends_with(".rels");
 }
@@ -61,9 +61,9 @@ Package Package::open(const std::string& path, texts::PackageType kind)
 {
     if (is_compound_file(read_file_part(path, 0, 8))) {
         throw NotAPackageError(texts::other_kind_of_file(
-            path, describe_compound_file(
-                      [&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); },
-                      kind)));
+            path,
+            describe_compound_file(
+                [&](std::uint64_t offset, std::size_t count) { return read_file_part(path, offset, count); }, kind)));
     }
     return from_bytes(read_file(path), path, kind);
 }
@@ -79,8 +79,7 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(held->bytes.data(), held->bytes.size(), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(held->bytes.data(), held->bytes.size(), 0, &error);
     if (source != nullptr) {
         held->zip = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (held->zip == nullptr) {
@@ -89,13 +88,14 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
     }
     if (held->zip == nullptr) {
         if (is_compound_file(held->bytes)) {
-            throw NotAPackageError(texts::other_kind_of_file(
-                held->name, describe_compound_file(
-                                [&](std::uint64_t offset, std::size_t count) {
-                                    return offset < held->bytes.size() ? held->bytes.substr(offset, count)
-                                                                       : std::string();
-                                },
-                                kind)));
+            throw NotAPackageError(texts::other_kind_of_file(held->name,
+                                                             describe_compound_file(
+                                                                 [&](std::uint64_t offset, std::size_t count) {
+                                                                     return offset < held->bytes.size()
+                                                                         ? held->bytes.substr(offset, count)
+                                                                         : std::string();
+                                                                 },
+                                                                 kind)));
         }
         const int code = zip_error_code_zip(&error);
         const std::string cause = zip_error_strerror(&error);
@@ -122,8 +122,7 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
                 texts::damaged_package(held->name, texts::entry_unreadable(static_cast<std::size_t>(index))));
         }
         stated.push_back({raw_name, stat.comp_method, stat.crc, stat.comp_size, stat.size});
-        held->entries.push_back(
-            Entry{part_name_of_entry(stat.name), static_cast<zip_uint64_t>(index), stat.size});
+        held->entries.push_back(Entry{part_name_of_entry(stat.name), static_cast<zip_uint64_t>(index), stat.size});
     }
     if (const auto fault = find_zip_layout_fault(held->bytes, stated)) {
         if (!fault->entry) {
@@ -148,12 +147,13 @@ Package Package::from_bytes(std::string bytes, std::string name, texts::PackageT
     std::sort(lowered.begin(), lowered.end());
     const auto twice = std::adjacent_find(lowered.begin(), lowered.end());
     if (twice != lowered.end()) {
-        throw DamagedPackageError(part_failure_text(held->name, *twice, texts::zip_fault(texts::ZipFault::PartStoredTwice)));
+        throw DamagedPackageError(
+            part_failure_text(held->name, *twice, texts::zip_fault(texts::ZipFault::PartStoredTwice)));
     }
     Package package(std::move(held));
     // An OpenDocument file names its type in its first entry, "mimetype", stored as it is.
-    if (const Entry* mimetype = package.find("mimetype"); mimetype != nullptr && mimetype->size < 256 &&
-                                                            package.find("[Content_Types].xml") == nullptr) {
+    if (const Entry* mimetype = package.find("mimetype");
+        mimetype != nullptr && mimetype->size < 256 && package.find("[Content_Types].xml") == nullptr) {
         if (const auto described = describe_opendocument(package.read(*mimetype), kind)) {
             throw NotAPackageError(texts::other_kind_of_file(package.name(), *described));
         }
@@ -196,8 +196,7 @@ void Package::stream(const Entry& entry, const ChunkSink& take) const
     if (entry.size > kMaxPartBytes) {
         fail(entry.name, texts::part_over_limit(entry.size, kMaxPartBytesText));
     }
-    const std::unique_ptr<zip_file_t, ZipFileCloser> file(
-        zip_fopen_index(held_->zip, entry.index, 0));
+    const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(held_->zip, entry.index, 0));
     if (!file) {
         fail(entry.name, texts::part_not_unpacked(zip_strerror(held_->zip)));
     }

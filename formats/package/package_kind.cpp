@@ -31,7 +31,8 @@ PackageKind package_kind(const std::string& path)
     bool workbook = false;
     const std::string_view bytes(tail);
     const std::string_view signature("PK\x01\x02", 4);
-    for (std::size_t at = bytes.find(signature); at != std::string_view::npos && at + zip::kCentralHeaderSize <= bytes.size();
+    for (std::size_t at = bytes.find(signature);
+         at != std::string_view::npos && at + zip::kCentralHeaderSize <= bytes.size();
          at = bytes.find(signature, at + 1)) {
         const std::size_t name_size = zip::read16(bytes, at + zip::kCentralNameSizeAt);
         const std::string_view name = bytes.substr(at + zip::kCentralHeaderSize, name_size);

@@ -15,8 +15,7 @@ bool is_ascii_letter(char c)
 }
 
 // Calls `take` with each "/"-separated segment of `name`, empty ones included.
-template <typename Take>
-void for_each_segment(std::string_view name, const Take& take)
+template <typename Take> void for_each_segment(std::string_view name, const Take& take)
 {
     for (;;) {
         const auto slash = name.find('/');
@@ -55,8 +54,7 @@ std::optional<std::string> refused_entry_name(std::string_view part_name)
 
 bool same_part_name(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }

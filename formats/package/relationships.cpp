@@ -86,11 +86,10 @@ bool has_type(const Relationship& relationship, std::string_view type_name)
 {
     const std::string_view type = relationship.type;
     return type.size() > type_name.size() && type.ends_with(type_name) &&
-           type[type.size() - type_name.size() - 1] == '/';
+        type[type.size() - type_name.size() - 1] == '/';
 }
 
-std::optional<std::string> related_part(const std::vector<Relationship>& relationships,
-                                        std::string_view type_name)
+std::optional<std::string> related_part(const std::vector<Relationship>& relationships, std::string_view type_name)
 {
     for (const Relationship& relationship : relationships) {
         if (!relationship.target_part.empty() && has_type(relationship, type_name)) {

@@ -32,8 +32,7 @@ std::vector<Relationship> relationships_of(const Package& package, std::string_v
 bool has_type(const Relationship& relationship, std::string_view type_name);
 
 // The target part of the first internal relationship of type `type_name`, or nullopt.
-std::optional<std::string> related_part(const std::vector<Relationship>& relationships,
-                                        std::string_view type_name);
+std::optional<std::string> related_part(const std::vector<Relationship>& relationships, std::string_view type_name);
 
 // Whether the entry `part` is read as XML when it is checked: [Content_Types].xml, the
 // relationships part of the package or of a part the package holds, and every part that a

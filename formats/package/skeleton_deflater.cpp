@@ -238,8 +238,8 @@ std::vector<std::uint8_t> limited_code_lengths(const std::vector<std::uint64_t>&
         for (std::size_t coin = 0; coin + 1 < rows[row - 1].size(); coin += 2) {
             packages.push_back({rows[row - 1][coin].weight + rows[row - 1][coin + 1].weight, true});
         }
-        std::merge(rows[0].begin(), rows[0].end(), packages.begin(), packages.end(),
-                   std::back_inserter(rows[row]), lighter);
+        std::merge(rows[0].begin(), rows[0].end(), packages.begin(), packages.end(), std::back_inserter(rows[row]),
+                   lighter);
     }
 
     // The lightest 2n - 2 coins of the top row pay for the code: each symbol's length is the
@@ -413,8 +413,8 @@ std::uint32_t extended_match(const char* a, const char* b, std::uint32_t length,
         std::memcpy(&x, a + length, 8);
         std::memcpy(&y, b + length, 8);
         if (x != y) {
-            const int same_bits = std::endian::native == std::endian::little ? std::countr_zero(x ^ y)
-                                                                             : std::countl_zero(x ^ y);
+            const int same_bits =
+                std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
             return length + static_cast<std::uint32_t>(same_bits) / 8;
         }
     }
@@ -437,8 +437,7 @@ public:
 
     // Enters place `at`, telling `meet` each earlier place whose bytes match those at `at`
     // (the length of the match, the place); the lengths grow from one to the next.
-    template <typename Meet>
-    void enter(std::uint32_t at, Meet&& meet)
+    template <typename Meet> void enter(std::uint32_t at, Meet&& meet)
     {
         const std::uint32_t limit = static_cast<std::uint32_t>(std::min<std::size_t>(kMaxMatch, text_.size() - at));
         if (limit < kMinMatch) {
@@ -491,8 +490,7 @@ private:
     std::uint32_t hash_at(std::uint32_t at) const
     {
         const std::uint32_t bytes = static_cast<unsigned char>(text_[at]) |
-                                    static_cast<unsigned char>(text_[at + 1]) << 8 |
-                                    static_cast<unsigned char>(text_[at + 2]) << 16;
+            static_cast<unsigned char>(text_[at + 1]) << 8 | static_cast<unsigned char>(text_[at + 2]) << 16;
         return (bytes * 2654435761u) >> (32 - kHashBits);
     }
 
@@ -705,7 +703,7 @@ public:
         earlier = advanced(earlier, offset);
         later = advanced(later, offset);
         return later.stretch == stretches_.size() ||
-               stretches_[earlier.stretch].bytes[earlier.at] == stretches_[later.stretch].bytes[later.at];
+            stretches_[earlier.stretch].bytes[earlier.at] == stretches_[later.stretch].bytes[later.at];
     }
 
     // For how many bytes, up to `limit`, the text from `earlier` agrees with that from `later`.
@@ -739,7 +737,7 @@ public:
     {
         if (const std::string_view bytes = stretches_[place.stretch].bytes; place.at + 3 <= bytes.size()) {
             return static_cast<unsigned char>(bytes[place.at]) | static_cast<unsigned char>(bytes[place.at + 1]) << 8 |
-                   static_cast<unsigned char>(bytes[place.at + 2]) << 16;
+                static_cast<unsigned char>(bytes[place.at + 2]) << 16;
         }
         std::uint32_t first = 0;
         unsigned count = 0;
@@ -770,8 +768,7 @@ class InsertedBytes {
 public:
     // `total` bytes put in, in at most `most_values` stretches.
     InsertedBytes(const Text& text, std::size_t total, std::size_t most_values)
-        : text_(text),
-          latest_(std::bit_ceil(std::max<std::size_t>(total, 64)), kNone),
+        : text_(text), latest_(std::bit_ceil(std::max<std::size_t>(total, 64)), kNone),
           slot_shift_(32 - std::bit_width(latest_.size() - 1)),
           latest_value_(std::bit_ceil(std::max<std::size_t>(most_values, 64)), kNone)
     {
@@ -780,8 +777,7 @@ public:
 
     // Tells `meet` of the earlier stretches of bytes put in that are the same as stretch
     // `stretch`, nearest first and within reach. Stops when `meet` returns false.
-    template <typename Meet>
-    void find_value(std::size_t stretch, Meet&& meet) const
+    template <typename Meet> void find_value(std::size_t stretch, Meet&& meet) const
     {
         const Stretch& value = text_.stretch(stretch);
         for (std::uint32_t latest = latest_value_[value_slot(value)]; latest != kNone;
@@ -808,8 +804,7 @@ public:
     // agree before the bytes put in of either end or differ, the earlier place, and whether
     // all the bytes put in from `place` agree (the text after them may agree on). Stops when
     // `meet` returns false.
-    template <typename Meet>
-    void find(std::uint32_t first, TextPlace place, int candidates, Meet&& meet) const
+    template <typename Meet> void find(std::uint32_t first, TextPlace place, int candidates, Meet&& meet) const
     {
         const std::size_t text_at = text_.text_at(place);
         const std::string_view rest = text_.stretch(place.stretch).bytes.substr(place.at);
@@ -835,7 +830,8 @@ public:
     void remember(std::uint32_t first, TextPlace place)
     {
         std::uint32_t& latest = latest_[slot(first)];
-        places_.push_back({static_cast<std::uint32_t>(place.stretch), static_cast<std::uint32_t>(place.at), first, latest});
+        places_.push_back(
+            {static_cast<std::uint32_t>(place.stretch), static_cast<std::uint32_t>(place.at), first, latest});
         latest = static_cast<std::uint32_t>(places_.size() - 1);
     }
 
@@ -855,10 +851,7 @@ private:
         std::uint32_t previous;
     };
 
-    std::size_t slot(std::uint32_t first) const
-    {
-        return (first * 2654435761u) >> slot_shift_;
-    }
+    std::size_t slot(std::uint32_t first) const { return (first * 2654435761u) >> slot_shift_; }
 
     std::size_t value_slot(const Stretch& value) const { return value.value_hash & (latest_value_.size() - 1); }
 
@@ -933,15 +926,13 @@ void SkeletonDeflater::find_joins()
     }
 }
 
-template <typename Bits>
-void SkeletonDeflater::put_literal(Bits& out, char byte) const
+template <typename Bits> void SkeletonDeflater::put_literal(Bits& out, char byte) const
 {
     const Code& code = literal_codes_[static_cast<unsigned char>(byte)];
     out.put(code.bits, code.length);
 }
 
-template <typename Bits>
-void SkeletonDeflater::put_literals(Bits& out, std::string_view bytes) const
+template <typename Bits> void SkeletonDeflater::put_literals(Bits& out, std::string_view bytes) const
 {
     for (const char c : bytes) {
         put_literal(out, c);
@@ -1070,7 +1061,7 @@ void SkeletonDeflater::write_fixed_runs()
         fixed_bit_at_[token] = out.count;
         const Join& join = joins_[join_of_[piece]];
         const bool fixed = t.begin + t.length <= piece_end(join.last_piece) &&
-                           (t.source == kNoSource || t.source >= piece_begin_[join.first_piece]);
+            (t.source == kNoSource || t.source >= piece_begin_[join.first_piece]);
         if (!fixed) {
             continue;
         }
@@ -1087,7 +1078,7 @@ void SkeletonDeflater::write_fixed_runs()
     for (std::size_t token = tokens_.size(); token-- > 0;) {
         const bool fixed = fixed_bit_at_[token + 1] > fixed_bit_at_[token];
         const bool runs_on = token + 1 < tokens_.size() && fixed_run_end_[token + 1] > token + 1 &&
-                             join_of_[piece_of(tokens_[token + 1].begin)] == join_of_[piece_of(tokens_[token].begin)];
+            join_of_[piece_of(tokens_[token + 1].begin)] == join_of_[piece_of(tokens_[token].begin)];
         fixed_run_end_[token] = !fixed ? token : runs_on ? fixed_run_end_[token + 1] : token + 1;
     }
 }
@@ -1131,13 +1122,8 @@ class SkeletonDeflater::TextWriter {
 public:
     TextWriter(const SkeletonDeflater& deflater, const std::vector<PieceText>& texts, std::size_t inserted,
                Deflated& deflated)
-        : deflater_(deflater),
-          texts_(texts),
-          text_(2 * texts.size()),
-          text_begin_(texts.size()),
-          piece_stretch_(texts.size(), kNone),
-          kept_until_(texts.size()),
-          join_whole_(deflater.joins_.size(), 1),
+        : deflater_(deflater), texts_(texts), text_(2 * texts.size()), text_begin_(texts.size()),
+          piece_stretch_(texts.size(), kNone), kept_until_(texts.size()), join_whole_(deflater.joins_.size(), 1),
           writer_(deflated.bytes, deflater.skeleton_.size() / 8 + inserted + 64),
           inserted_(text_, inserted, 2 * texts.size())
     {
@@ -1310,17 +1296,16 @@ private:
                 const TextPlace after_earlier{earlier.stretch + 1, 0};
                 const std::size_t past_value = before + value_size;
                 const std::size_t longest = repeat.length;
-                const bool may_be_longer =
-                    longest == 0 ||
-                    (longest < before ? text_.same_byte(from, here, longest)
-                                      : longest < past_value ||
-                                            text_.same_byte(after_earlier, after_value, longest - past_value));
+                const bool may_be_longer = longest == 0 ||
+                    (longest < before
+                         ? text_.same_byte(from, here, longest)
+                         : longest < past_value || text_.same_byte(after_earlier, after_value, longest - past_value));
                 if (may_be_longer) {
                     std::size_t agreeing = text_.agreeing(from, here, std::min(before, limit));
                     if (agreeing == before) {
                         agreeing = past_value >= limit
-                                       ? limit
-                                       : past_value + text_.agreeing(after_earlier, after_value, limit - past_value);
+                            ? limit
+                            : past_value + text_.agreeing(after_earlier, after_value, limit - past_value);
                     }
                     if (agreeing > repeat.length) {
                         repeat = {agreeing, text_.text_at(from)};
@@ -1382,8 +1367,9 @@ private:
         };
         if (here.at == 0) {
             const std::size_t size = text_.stretch(here.stretch).bytes.size();
-            inserted_.find_value(here.stretch,
-                                 [&](TextPlace earlier) { return consider(earlier, std::min(size, limit), size < limit); });
+            inserted_.find_value(here.stretch, [&](TextPlace earlier) {
+                return consider(earlier, std::min(size, limit), size < limit);
+            });
         }
         inserted_.find(first, here, kCandidates, [&](std::uint32_t same, TextPlace earlier, bool all_agree) {
             return consider(earlier, same, all_agree);
@@ -1401,7 +1387,7 @@ private:
         }
         const Symbol symbol = distance_symbol(static_cast<std::uint32_t>(to - repeat.from));
         const std::uint32_t match_bits = deflater_.length_codes_[repeat.length].length +
-                                         deflater_.distance_codes_[symbol.symbol].length + symbol.extra_count;
+            deflater_.distance_codes_[symbol.symbol].length + symbol.extra_count;
         std::uint32_t literal_bits = 0;
         for (const char c : inserted.substr(0, repeat.length)) {
             literal_bits += deflater_.literal_codes_[static_cast<unsigned char>(c)].length;

@@ -103,12 +103,9 @@ private:
     std::size_t piece_of(std::size_t at) const;
     std::size_t piece_end(std::size_t piece) const;
     // Write symbols through `out`, which has put(bits, count).
-    template <typename Bits>
-    void put_literal(Bits& out, char byte) const;
-    template <typename Bits>
-    void put_literals(Bits& out, std::string_view bytes) const;
-    template <typename Bits>
-    void put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const;
+    template <typename Bits> void put_literal(Bits& out, char byte) const;
+    template <typename Bits> void put_literals(Bits& out, std::string_view bytes) const;
+    template <typename Bits> void put_match(Bits& out, std::uint32_t length, std::uint32_t distance) const;
     // `code_lengths`: those of the literal/length symbols 0 to 285, then of the distance codes.
     void use_code(const std::vector<std::uint8_t>& code_lengths);
 

@@ -36,8 +36,8 @@ constexpr std::array<bool, 256> plain_bytes(std::string_view excluded)
 constexpr std::array<bool, 256> kPlainNameByte = [] {
     std::array<bool, 256> plain{};
     for (unsigned c = 0; c < 0x80; ++c) {
-        plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                   c == '-' || c == '.';
+        plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.';
     }
     return plain;
 }();
@@ -124,15 +124,13 @@ std::optional<XmlDeclaration> parsed_declaration(std::string_view body)
         return value;
     };
     const auto is_version = [](std::string_view v) {
-        return v.size() > 2 && v.starts_with("1.") &&
-               v.find_first_not_of("0123456789", 2) == std::string_view::npos;
+        return v.size() > 2 && v.starts_with("1.") && v.find_first_not_of("0123456789", 2) == std::string_view::npos;
     };
     const auto is_encoding_name = [](std::string_view name) {
         const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-        return !name.empty() && letter(name[0]) &&
-               std::all_of(name.begin(), name.end(), [&](char c) {
-                   return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-               });
+        return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
+            return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        });
     };
     XmlDeclaration declaration;
     skip_space();
@@ -231,15 +229,14 @@ void XmlChecker::count_node()
     if (++nodes_ > node_limit_) {
         // A healthy part, only too big: not said as XML that is not well-formed, which would
         // send the user to mend a sound file.
-        throw DamagedPackageError(part_failure_text(
-            file_, part_, texts::xml_too_many_nodes(kMaxParsedNodesText, char_offset_)));
+        throw DamagedPackageError(
+            part_failure_text(file_, part_, texts::xml_too_many_nodes(kMaxParsedNodesText, char_offset_)));
     }
 }
 
 void XmlChecker::fail_at(const std::string& what, std::size_t offset) const
 {
-    throw DamagedPackageError(part_failure_text(
-        file_, part_, texts::xml_not_well_formed(what, offset)));
+    throw DamagedPackageError(part_failure_text(file_, part_, texts::xml_not_well_formed(what, offset)));
 }
 
 void XmlChecker::fail(const std::string& what) const
@@ -262,9 +259,8 @@ void XmlChecker::feed(std::string_view bytes)
     if (encoding_ == Encoding::Utf8) {
         for (std::size_t at = 0; at < bytes.size();) {
             if (pending_utf8_.empty()) {
-                const std::size_t plain = state_ == State::Text && bytes[at] == '<'
-                                              ? take_plain_tag(bytes.substr(at))
-                                              : skip_plain(bytes.substr(at));
+                const std::size_t plain = state_ == State::Text && bytes[at] == '<' ? take_plain_tag(bytes.substr(at))
+                                                                                    : skip_plain(bytes.substr(at));
                 if (plain != 0) {
                     at += plain;
                     continue;
@@ -296,8 +292,8 @@ inline std::size_t XmlChecker::plain_run(std::string_view bytes) const
     // markup and references are made of; in names, ASCII only.
     const bool* plain = nullptr;
     bool text = true;
-    if ((state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) &&
-        !name_.empty() && !name_after_colon_) {
+    if ((state_ == State::StartName || state_ == State::AttributeName || state_ == State::EndName) && !name_.empty() &&
+        !name_after_colon_) {
         plain = kPlainNameByte.data();
         text = false;
     } else if (state_ == State::Text && !open_starts_.empty()) {
@@ -507,8 +503,7 @@ void XmlChecker::open_markup()
 
 void XmlChecker::push_element(std::string_view name)
 {
-    if (open_starts_.size() == marked_depth_ && marks_.begin == std::string::npos &&
-        local_name(name) == marked_name_) {
+    if (open_starts_.size() == marked_depth_ && marks_.begin == std::string::npos && local_name(name) == marked_name_) {
         marked_opening_ = true;
     }
     seen_root_ = true;
@@ -549,10 +544,10 @@ void XmlChecker::decode_utf8(unsigned char byte)
     // one UTF-8 reader, which refuses overlong forms, surrogates and what lies beyond U+10FFFF.
     if (pending_utf8_.empty()) {
         char_offset_ = offset_;
-        pending_length_ = byte >= 0xC2 && byte <= 0xDF   ? 2
-                          : byte >= 0xE0 && byte <= 0xEF ? 3
-                          : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                         : 0;
+        pending_length_ = byte >= 0xC2 && byte <= 0xDF ? 2
+            : byte >= 0xE0 && byte <= 0xEF             ? 3
+            : byte >= 0xF0 && byte <= 0xF4             ? 4
+                                                       : 0;
         if (pending_length_ == 0) {
             fail(texts::xml_fault(texts::XmlFault::InvalidUtf8));
         }
@@ -580,8 +575,7 @@ void XmlChecker::decode_utf16(unsigned char byte)
         return;
     }
     pending_unit_half_ = false;
-    const char32_t unit = encoding_ == Encoding::Utf16Le ? (pending_unit_ | byte << 8)
-                                                        : (pending_unit_ << 8 | byte);
+    const char32_t unit = encoding_ == Encoding::Utf16Le ? (pending_unit_ | byte << 8) : (pending_unit_ << 8 | byte);
     if (high_surrogate_ != 0) {
         if (unit < 0xDC00 || unit > 0xDFFF) {
             fail(texts::xml_fault(texts::XmlFault::InvalidUtf16));
@@ -822,8 +816,7 @@ void XmlChecker::close_element(std::string_view name)
     }
     const std::string_view open = std::string_view(open_names_).substr(open_starts_.back());
     if (open != name) {
-        fail_at("end tag </" + std::string(name) + "> where </" + std::string(open) + "> belongs",
-                markup_offset_);
+        fail_at("end tag </" + std::string(name) + "> where </" + std::string(open) + "> belongs", markup_offset_);
     }
     pop_element();
 }
@@ -941,8 +934,7 @@ const std::string* XmlChecker::namespace_of(std::string_view prefix) const
     return nullptr;
 }
 
-void XmlChecker::check_declaration(std::string_view prefix, std::string_view uri,
-                                   std::size_t offset) const
+void XmlChecker::check_declaration(std::string_view prefix, std::string_view uri, std::size_t offset) const
 {
     const bool is_default = prefix.empty();
     if (prefix == "xmlns") {
@@ -1144,9 +1136,9 @@ void XmlChecker::end_pi()
         fail(texts::xml_encoding_unknown(declaration->encoding));
     }
     if (!agrees) {
-        const char* form = encoding_ == Encoding::Utf8      ? "UTF-8"
-                           : encoding_ == Encoding::Utf16Le ? "UTF-16LE"
-                                                            : "UTF-16BE";
+        const char* form = encoding_ == Encoding::Utf8 ? "UTF-8"
+            : encoding_ == Encoding::Utf16Le           ? "UTF-16LE"
+                                                       : "UTF-16BE";
         fail(texts::xml_encoding_disagrees(declaration->encoding, form));
     }
 }
@@ -1162,8 +1154,7 @@ void XmlChecker::in_reference(char32_t c)
     }
     const char32_t referenced = text_.starts_with('#') ? referenced_character(text_) : predefined_entity(text_);
     if (text_.starts_with('#') && !is_xml_char(referenced)) {
-        fail_at("the character reference &" + text_ + ";, which names no character XML allows,",
-                reference_offset_);
+        fail_at("the character reference &" + text_ + ";, which names no character XML allows,", reference_offset_);
     }
     if (referenced == 0) {
         fail_at("the undefined entity &" + text_ + ";", reference_offset_);
@@ -1184,7 +1175,8 @@ void XmlChecker::finish()
     }
     char_offset_ = offset_;
     if (!pending_utf8_.empty() || pending_unit_half_ || high_surrogate_ != 0) {
-        fail(texts::xml_fault(encoding_ == Encoding::Utf8 ? texts::XmlFault::InvalidUtf8 : texts::XmlFault::InvalidUtf16));
+        fail(texts::xml_fault(encoding_ == Encoding::Utf8 ? texts::XmlFault::InvalidUtf8
+                                                          : texts::XmlFault::InvalidUtf16));
     }
     if (state_ != State::Text) {
         fail(texts::xml_fault(texts::XmlFault::EndsInsideMarkup));

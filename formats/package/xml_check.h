@@ -27,8 +27,7 @@ class XmlChecker {
 public:
     // `node_limit` bounds the tags, attributes and runs of text, for a part that is then
     // parsed whole (kMaxParsedNodes).
-    XmlChecker(std::string_view file, std::string_view part,
-               std::size_t node_limit = static_cast<std::size_t>(-1));
+    XmlChecker(std::string_view file, std::string_view part, std::size_t node_limit = static_cast<std::size_t>(-1));
 
     // The next bytes of the part.
     void feed(std::string_view bytes);

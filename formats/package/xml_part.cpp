@@ -35,8 +35,7 @@ void budgeted_deallocate(void* block)
     std::free(block);
 }
 
-pugi::xml_parse_result checked(const pugi::xml_parse_result& result, std::string_view file,
-                               std::string_view part)
+pugi::xml_parse_result checked(const pugi::xml_parse_result& result, std::string_view file, std::string_view part)
 {
     if (!result) {
         fail_part_xml(file, part, result, 0);
@@ -51,9 +50,7 @@ pugi::xml_parse_result checked(const pugi::xml_parse_result& result, std::string
 PartTreeBudget::PartTreeBudget()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] {
-        pugi::set_memory_management_functions(budgeted_allocate, budgeted_deallocate);
-    });
+    std::call_once(installed, [] { pugi::set_memory_management_functions(budgeted_allocate, budgeted_deallocate); });
     tree_bytes_left = kMaxPartTreeBytes;
     tree_budget_exhausted = false;
     tree_budget_active = true;
@@ -64,16 +61,15 @@ PartTreeBudget::~PartTreeBudget()
     tree_budget_active = false;
 }
 
-void fail_part_xml(std::string_view file, std::string_view part,
-                   const pugi::xml_parse_result& result, std::size_t offset_base)
+void fail_part_xml(std::string_view file, std::string_view part, const pugi::xml_parse_result& result,
+                   std::size_t offset_base)
 {
     if (result.status == pugi::status_out_of_memory) {
         if (!tree_budget_exhausted) {
             // The machine ran out, not the part's budget: the caller names the file it read.
             throw std::bad_alloc();
         }
-        throw DamagedPackageError(part_failure_text(
-            file, part, texts::xml_needs_memory(kMaxPartTreeBytesText)));
+        throw DamagedPackageError(part_failure_text(file, part, texts::xml_needs_memory(kMaxPartTreeBytesText)));
     }
     throw DamagedPackageError(part_failure_text(
         file, part,
@@ -114,18 +110,16 @@ std::string_view local_name(const pugi::xml_attribute& attribute)
     return local_name(attribute.name());
 }
 
-pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml,
-                                      unsigned options, std::string_view file,
-                                      std::string_view part)
+pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml, unsigned options,
+                                      std::string_view file, std::string_view part)
 {
     check_part_xml(xml, file, part);
     const PartTreeBudget budget;
     return checked(document.load_buffer(xml.data(), xml.size(), options), file, part);
 }
 
-pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std::string& xml,
-                                               unsigned options, std::string_view file,
-                                               std::string_view part)
+pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std::string& xml, unsigned options,
+                                               std::string_view file, std::string_view part)
 {
     check_part_xml(xml, file, part);
     const PartTreeBudget budget;

@@ -32,12 +32,10 @@ public:
 // it must outlive `document`. Throws DamagedPackageError:
 // "<file>: part <part>: not well-formed XML (<what> at offset <n>)", or when the tree would
 // pass kMaxPartTreeBytes.
-pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml,
-                                      unsigned options, std::string_view file,
-                                      std::string_view part);
-pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std::string& xml,
-                                               unsigned options, std::string_view file,
-                                               std::string_view part);
+pugi::xml_parse_result parse_part_xml(pugi::xml_document& document, std::string_view xml, unsigned options,
+                                      std::string_view file, std::string_view part);
+pugi::xml_parse_result parse_part_xml_in_place(pugi::xml_document& document, std::string& xml, unsigned options,
+                                               std::string_view file, std::string_view part);
 
 // The name without its namespace prefix: "x:row" and "row" are both "row".
 std::string_view local_name(std::string_view name);
@@ -46,7 +44,7 @@ std::string_view local_name(const pugi::xml_attribute& attribute);
 
 // The failure for `result` at `offset_base` + its offset, in the shape above; the limit's
 // failure when a PartTreeBudget ran out; std::bad_alloc when the machine's memory did.
-[[noreturn]] void fail_part_xml(std::string_view file, std::string_view part,
-                                const pugi::xml_parse_result& result, std::size_t offset_base);
+[[noreturn]] void fail_part_xml(std::string_view file, std::string_view part, const pugi::xml_parse_result& result,
+                                std::size_t offset_base);
 
 }  // namespace quorvane

@@ -22,8 +22,7 @@ public:
     // The package with the open entry stored as `compressed` with `method`, of `size` bytes
     // with `crc32` once unpacked. Throws PackageBuildError where the package would pass what a
     // zip without zip64 records holds.
-    std::string with(std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
-                     std::string_view compressed) const;
+    std::string with(std::uint16_t method, std::uint32_t crc32, std::uint64_t size, std::string_view compressed) const;
 
 private:
     std::string package_;

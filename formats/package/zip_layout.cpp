@@ -38,10 +38,7 @@ public:
     std::uint16_t u16(std::uint64_t offset) const { return static_cast<std::uint16_t>(read(offset, 2)); }
     std::uint32_t u32(std::uint64_t offset) const { return static_cast<std::uint32_t>(read(offset, 4)); }
     std::uint64_t u64(std::uint64_t offset) const { return read(offset, 8); }
-    std::string_view view(std::uint64_t offset, std::uint64_t count) const
-    {
-        return bytes_.substr(offset, count);
-    }
+    std::string_view view(std::uint64_t offset, std::uint64_t count) const { return bytes_.substr(offset, count); }
     std::uint64_t size() const { return bytes_.size(); }
 
 private:
@@ -104,7 +101,7 @@ struct Directory {
 bool same_entry(const StatedZipEntry& a, const StatedZipEntry& b)
 {
     return a.raw_name == b.raw_name && a.method == b.method && a.crc32 == b.crc32 &&
-           a.compressed_size == b.compressed_size && a.size == b.size;
+        a.compressed_size == b.compressed_size && a.size == b.size;
 }
 
 // The central directory that the end record at `end` describes, when it holds exactly the
@@ -235,8 +232,7 @@ std::variant<Span, ZipLayoutFault> local_span(const Bytes& bytes, const Director
 
 }  // namespace
 
-std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive,
-                                                    std::span<const StatedZipEntry> stated)
+std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive, std::span<const StatedZipEntry> stated)
 {
     const Bytes bytes(archive);
     const auto directory = find_directory(bytes, stated);
@@ -257,9 +253,9 @@ std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive,
     for (std::size_t index = 1; index < spans.size(); ++index) {
         if (spans[index].begin < spans[index - 1].end) {
             const std::size_t earlier = spans[index - 1].entry;
-            return entry_fault(std::max(earlier, spans[index].entry),
-                               texts::entry_overlaps(
-                                   part_name_of_entry(stated[std::min(earlier, spans[index].entry)].raw_name)));
+            return entry_fault(
+                std::max(earlier, spans[index].entry),
+                texts::entry_overlaps(part_name_of_entry(stated[std::min(earlier, spans[index].entry)].raw_name)));
         }
     }
     return std::nullopt;

@@ -38,7 +38,6 @@ struct ZipLayoutFault {
 // The first fault of `archive`'s layout, or nullopt when it is sound. `stated` are the entries
 // of its central directory in stored order, as the zip library read them; a central directory
 // that does not hold exactly these is a fault of the archive.
-std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive,
-                                                    std::span<const StatedZipEntry> stated);
+std::optional<ZipLayoutFault> find_zip_layout_fault(std::string_view archive, std::span<const StatedZipEntry> stated);
 
 }  // namespace quorvane

@@ -45,7 +45,7 @@ constexpr std::size_t kEndDirectoryAt = 16;
 inline std::uint32_t read16(std::string_view bytes, std::size_t at)
 {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
 }
 
 inline std::uint32_t read32(std::string_view bytes, std::size_t at)

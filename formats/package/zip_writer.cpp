@@ -36,8 +36,7 @@ constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 
 // The fixed fields of a record, little-endian, gathered for one append: a package has a few
 // of them for every entry.
-template <std::size_t Size>
-class Fields {
+template <std::size_t Size> class Fields {
 public:
     Fields& u16(std::uint16_t value)
     {
@@ -111,8 +110,7 @@ std::string deflated(std::string_view content, int level)
     return out;
 }
 
-ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size)
-    : package_name_(std::move(package_name))
+ZipWriter::ZipWriter(std::string package_name, std::size_t expected_size) : package_name_(std::move(package_name))
 {
     bytes_.reserve(expected_size);
 }
@@ -156,8 +154,8 @@ std::size_t ZipWriter::start_entry(std::string_view name)
     return offset;
 }
 
-void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32,
-                          std::uint64_t size, std::uint64_t compressed_size, std::size_t header_offset)
+void ZipWriter::add_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                          std::uint64_t compressed_size, std::size_t header_offset)
 {
     if (size > kMaxSize || compressed_size > kMaxSize) {
         refuse(name, texts::zip_fault(texts::ZipFault::EntryOver4GiB));

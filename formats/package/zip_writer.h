@@ -48,8 +48,8 @@ public:
     std::string finish();
 
 private:
-    void add_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32,
-                   std::uint64_t size, std::uint64_t compressed_size, std::size_t data_offset);
+    void add_entry(std::string_view name, std::uint16_t method, std::uint32_t crc32, std::uint64_t size,
+                   std::uint64_t compressed_size, std::size_t data_offset);
     std::size_t start_entry(std::string_view name);
     [[noreturn]] void refuse(std::string_view name, std::string_view cause) const;
 

@@ -46,8 +46,7 @@ public:
     // Starts reading `part`: the container is the first element whose local name is `container`
     // at `container_depth` (0 is the root element); an empty name takes the whole part as
     // outside text. `package` must outlive this reader and be left to it until it ends.
-    BatchesAhead(const Package& package, std::string_view part, std::string_view container,
-                 int container_depth);
+    BatchesAhead(const Package& package, std::string_view part, std::string_view container, int container_depth);
     // Stops the reading wherever it is.
     ~BatchesAhead();
 

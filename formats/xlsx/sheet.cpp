@@ -15,8 +15,7 @@ namespace {
 // The sheet addresses its own texts with 32-bit offsets; they come from one part.
 static_assert(kMaxPartBytes <= std::numeric_limits<std::uint32_t>::max());
 
-bool before(std::uint32_t row_a, std::uint16_t column_a, std::uint32_t row_b,
-            std::uint16_t column_b)
+bool before(std::uint32_t row_a, std::uint16_t column_a, std::uint32_t row_b, std::uint16_t column_b)
 {
     return row_a != row_b ? row_a < row_b : column_a < column_b;
 }
@@ -36,9 +35,7 @@ std::vector<XlsxSheet::UsedCell> XlsxSheet::used_cells(std::size_t index) const
 {
     std::vector<UsedCell> used;
     auto cell = std::lower_bound(cells_.begin(), cells_.end(), index,
-                                 [](const StoredCell& stored, std::size_t row) {
-                                     return stored.row < row;
-                                 });
+                                 [](const StoredCell& stored, std::size_t row) { return stored.row < row; });
     for (; cell != cells_.end() && cell->row == index; ++cell) {
         used.push_back({cell->column, value_of(*cell)});
     }
@@ -58,8 +55,7 @@ CellValue XlsxSheet::value_of(const StoredCell& cell) const
     case Stored::Error:
         break;
     }
-    const std::string_view text =
-        std::string_view(texts_).substr(cell.payload >> 32, cell.payload & 0xFFFFFFFFu);
+    const std::string_view text = std::string_view(texts_).substr(cell.payload >> 32, cell.payload & 0xFFFFFFFFu);
     return {cell.stored == Stored::Error ? CellKind::Error : CellKind::Text, text, 0};
 }
 
@@ -100,8 +96,7 @@ std::uint64_t XlsxSheetBuilder::own_text(std::string_view text)
     return offset << 32 | text.size();
 }
 
-void XlsxSheetBuilder::store(CellPosition position, XlsxSheet::Stored stored,
-                             std::uint64_t payload)
+void XlsxSheetBuilder::store(CellPosition position, XlsxSheet::Stored stored, std::uint64_t payload)
 {
     auto& cells = sheet_.cells_;
     const auto column = static_cast<std::uint16_t>(position.column);

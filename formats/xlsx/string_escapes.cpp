@@ -12,8 +12,7 @@ constexpr std::size_t kEscapeLength = 7;  // "_xHHHH_"
 // The code unit of the escape at `at`, or nothing when none starts there.
 std::optional<char32_t> escape_at(std::string_view text, std::size_t at)
 {
-    if (text.size() - at < kEscapeLength || text[at] != '_' || text[at + 1] != 'x' ||
-        text[at + 6] != '_') {
+    if (text.size() - at < kEscapeLength || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') {
         return std::nullopt;
     }
     char32_t unit = 0;

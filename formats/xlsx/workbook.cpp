@@ -6,10 +6,10 @@
 #include "formats/errors.h"
 #include "formats/package/part_name.h"
 #include "formats/package/relationships.h"
+#include "formats/package/xml_part.h"
 #include "formats/xlsx/shared_strings.h"
 #include "formats/xlsx/sheet_builder.h"
 #include "formats/xlsx/worksheet_reader.h"
-#include "formats/package/xml_part.h"
 #include "formats/xlsx/xml.h"
 #include "texts/messages.h"
 #include "texts/package_messages.h"
@@ -32,16 +32,14 @@ WorkbookRelationships read_relationships(const Package& package, std::string_vie
 {
     const std::string rels_part = relationships_part_of(workbook_part);
     WorkbookRelationships relationships;
-    for (Relationship& relationship :
-         parse_relationships(package.read(rels_part), workbook_part, package.name())) {
+    for (Relationship& relationship : parse_relationships(package.read(rels_part), workbook_part, package.name())) {
         if (relationship.target_part.empty() || relationship.id.empty()) {
             continue;
         }
         if (has_type(relationship, "sharedStrings")) {
             relationships.shared_strings_part = relationship.target_part;
         }
-        relationships.parts_by_id.emplace(std::move(relationship.id),
-                                          std::move(relationship.target_part));
+        relationships.parts_by_id.emplace(std::move(relationship.id), std::move(relationship.target_part));
     }
     return relationships;
 }
@@ -59,8 +57,8 @@ const char* relationship_id(const pugi::xml_node& sheet)
 
 }  // namespace
 
-XlsxWorkbook::XlsxWorkbook(Package package, std::string workbook_part,
-                           std::vector<SheetEntry> sheets, std::string shared_strings)
+XlsxWorkbook::XlsxWorkbook(Package package, std::string workbook_part, std::vector<SheetEntry> sheets,
+                           std::string shared_strings)
     : package_(std::move(package)), workbook_part_(std::move(workbook_part)), sheets_(std::move(sheets)),
       shared_strings_part_(std::move(shared_strings))
 {
@@ -112,8 +110,7 @@ const std::string& XlsxWorkbook::sheet_part(std::string_view name) const
             continue;
         }
         if (sheet.part.empty()) {
-            package_.fail(relationships_part_of(workbook_part_),
-                          texts::sheet_without_part(sheet.name));
+            package_.fail(relationships_part_of(workbook_part_), texts::sheet_without_part(sheet.name));
         }
         return sheet.part;
     }
@@ -128,8 +125,8 @@ bool XlsxWorkbook::shared_strings_missing() const
 SharedStrings XlsxWorkbook::shared_strings() const
 {
     return shared_strings_part_.empty() || shared_strings_missing()
-               ? SharedStrings{}
-               : read_shared_strings(package_, shared_strings_part_);
+        ? SharedStrings{}
+        : read_shared_strings(package_, shared_strings_part_);
 }
 
 std::string_view XlsxWorkbook::missing_strings_part() const

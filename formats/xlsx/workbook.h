@@ -34,8 +34,7 @@ public:
     // hold the whole sheet: hands `take_strings` the workbook's shared strings (empty when it has
     // none) before any cell, then `take_cell` every cell that holds a value, in the order the
     // part stores them. Fails as sheet() does, at the same points.
-    void read_cells(std::string_view name,
-                    const std::function<void(const SharedStrings& strings)>& take_strings,
+    void read_cells(std::string_view name, const std::function<void(const SharedStrings& strings)>& take_strings,
                     const std::function<void(const SheetCell& cell)>& take_cell) const;
 
 private:

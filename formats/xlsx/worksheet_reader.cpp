@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "formats/xlsx/cell_reference.h"
 #include "formats/package/xml_part.h"
+#include "formats/xlsx/cell_reference.h"
 #include "formats/xlsx/plain_rows.h"
 #include "formats/xlsx/xml.h"
 #include "texts/package_messages.h"
@@ -178,10 +178,8 @@ private:
     {
         const std::string_view digits = trimmed(value);
         double number = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
-                                                  number);
-        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-            !std::isfinite(number)) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
             fail_cell(position, texts::cell_not_a_number(value));
         }
         return number;
@@ -194,8 +192,7 @@ private:
         }
         const std::string_view digits = trimmed(value);
         std::uint32_t index = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
             index >= shared_strings_.size()) {
             fail_cell(position, texts::shared_string_missing(value));

@@ -13,9 +13,8 @@ namespace {
 // Escapes and line ends are resolved as XML requires; text that is only whitespace is kept
 // where it is an element's whole content (a cell may hold just a space), and dropped where
 // it only indents. No document type processing: nothing is expanded or fetched.
-constexpr unsigned kParseOptions =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute |
-    pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+    pugi::parse_wconv_attribute | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 }  // namespace
 
@@ -26,10 +25,8 @@ pugi::xml_document parse_part(const Package& package, std::string_view part)
     return document;
 }
 
-void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
-                      int container_depth,
-                      const std::function<void(const pugi::xml_node& batch)>& take_batch,
-                      pugi::xml_document* outer,
+void parse_in_batches(const Package& package, std::string_view part, std::string_view container, int container_depth,
+                      const std::function<void(const pugi::xml_node& batch)>& take_batch, pugi::xml_document* outer,
                       const std::function<bool(std::string_view text)>& read_text)
 {
     BatchesAhead batches(package, part, container, container_depth);
@@ -37,9 +34,8 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
         if (!read_text || !read_text(batch->text)) {
             pugi::xml_document document;
             const PartTreeBudget budget;
-            const auto result = document.load_buffer_inplace(
-                batch->text.data(), batch->text.size(), kParseOptions | pugi::parse_fragment,
-                pugi::encoding_utf8);
+            const auto result = document.load_buffer_inplace(batch->text.data(), batch->text.size(),
+                                                             kParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
             if (!result) {
                 fail_part_xml(package.name(), part, result, batch->offset);
             }
@@ -51,8 +47,7 @@ void parse_in_batches(const Package& package, std::string_view part, std::string
     pugi::xml_document rest;
     pugi::xml_document& document = outer != nullptr ? *outer : rest;
     const PartTreeBudget budget;
-    auto result = document.load_buffer(outside.text.data(), outside.text.size(), kParseOptions,
-                                       pugi::encoding_utf8);
+    auto result = document.load_buffer(outside.text.data(), outside.text.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
         // Offsets count in the whole part, the container's content included.
         if (static_cast<std::size_t>(result.offset) >= outside.content_begin) {
@@ -74,8 +69,7 @@ pugi::xml_node child_named(const pugi::xml_node& node, std::string_view name)
 
 const char* attribute_value(const pugi::xml_node& node, std::string_view name)
 {
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         // Compared without measuring the attribute's name first.
         const char* candidate = attribute.name();
         if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0') {

@@ -26,12 +26,10 @@ pugi::xml_document parse_part(const Package& package, std::string_view part);
 // and cut into batches on a thread of its own (BatchesAhead) while this thread parses them;
 // nothing the check refuses is parsed. A batch that `read_text` reads from its text alone
 // (returning true) is neither parsed nor handed to `take_batch`.
-void parse_in_batches(const Package& package, std::string_view part, std::string_view container,
-                      int container_depth,
+void parse_in_batches(const Package& package, std::string_view part, std::string_view container, int container_depth,
                       const std::function<void(const pugi::xml_node& batch)>& take_batch,
                       pugi::xml_document* outer = nullptr,
                       const std::function<bool(std::string_view text)>& read_text = {});
-
 
 // The first child element of `node` whose local name is `name`, or a null node.
 pugi::xml_node child_named(const pugi::xml_node& node, std::string_view name);

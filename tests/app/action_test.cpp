@@ -37,8 +37,7 @@ using quorvane::testing::run_off_window_thread;
 
 namespace {
 
-const QString kClearedLine =
-    QStringLiteral("#------------------已清空历时信息显示-----------------------\n");
+const QString kClearedLine = QStringLiteral("#------------------已清空历时信息显示-----------------------\n");
 
 }  // namespace
 
@@ -76,10 +75,7 @@ private slots:
         delete root_.data();
     }
 
-    void startsWithTheInitialTextOnly()
-    {
-        QCOMPARE(log(), kInitialLog);
-    }
+    void startsWithTheInitialTextOnly() { QCOMPARE(log(), kInitialLog); }
 
     void showInfo_data()
     {
@@ -172,8 +168,8 @@ private slots:
         for (int t = 0; t < kThreads; ++t) {
             bodies.push_back([&, t] {
                 for (int l = 0; l < kLines; ++l) {
-                    action_->show_info("任务" + std::to_string(t) + " 行" + std::to_string(l) +
-                                       " " + filler + "\n续" + std::to_string(t));
+                    action_->show_info("任务" + std::to_string(t) + " 行" + std::to_string(l) + " " + filler + "\n续" +
+                                       std::to_string(t));
                 }
             });
         }
@@ -320,23 +316,23 @@ private slots:
             std::fflush(stdout);
             std::fflush(stderr);
             const Redirection redirection;
-            redirected = std::freopen(capture.c_str(), "w", stdout) != nullptr &&
-                         dup2(fileno(stdout), fileno(stderr)) != -1;
+            redirected =
+                std::freopen(capture.c_str(), "w", stdout) != nullptr && dup2(fileno(stdout), fileno(stderr)) != -1;
             quorvane::thread_gui([] {
                 quorvane::write_stdout_line("第一行");
                 quorvane::write_stdout_line("第二行");
                 throw quorvane::FileNotFoundError("D:/无此文件.docx: no such file");
             });
-            QTest::qWaitFor([&] { return captured() == first_task; });
+            // A wait that runs out leaves what was captured, which is compared below.
+            static_cast<void>(QTest::qWaitFor([&] { return captured() == first_task; }));
             after_first = captured();
             quorvane::thread_gui([] { quorvane::write_stdout_line("第三行"); });
-            QTest::qWaitFor([&] { return captured() == first_task + second_task; });
+            static_cast<void>(QTest::qWaitFor([&] { return captured() == first_task + second_task; }));
             after_second = captured();
         }
         QVERIFY(redirected);
         QCOMPARE(QString::fromStdString(after_first), QString::fromStdString(first_task));
-        QCOMPARE(QString::fromStdString(after_second),
-                 QString::fromStdString(first_task + second_task));
+        QCOMPARE(QString::fromStdString(after_second), QString::fromStdString(first_task + second_task));
 #endif
     }
 };

@@ -1,5 +1,5 @@
-// quorvane::testing::utf8_path("开始") over real files: the paths come from the two fields, every record gives a document
-// beside the template and two run-log lines, the paths go to standard output.
+// quorvane::testing::utf8_path("开始") over real files: the paths come from the two fields, every record gives a
+// document beside the template and two run-log lines, the paths go to standard output.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,10 +47,7 @@ private:
     std::string template_path_;
     std::string table_path_;
 
-    QString appended_log() const
-    {
-        return action_->gui.info_window->toPlainText().mid(action_->gui.show_str.size());
-    }
+    QString appended_log() const { return action_->gui.info_window->toPlainText().mid(action_->gui.show_str.size()); }
 
     std::string first_paragraph(const std::string& name) const
     {
@@ -69,8 +66,7 @@ private slots:
                           make_docx(paragraph_xml(run_xml("姓名：oo名称oo，金额oo金额oo"))));
         table_path_ = folder_->file("表.xlsx");
         write_table(table_path_, "替换信息",
-                    text_rows({{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"},
-                               {"赵六", "500"}}));
+                    text_rows({{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
     }
 
     void cleanup()
@@ -106,8 +102,7 @@ private slots:
         QVERIFY(diagnostics.rfind(table_path_ + "\n" + template_path_ + "\n", 0) == 0);
 #endif
         QVERIFY(!failure);
-        QCOMPARE(appended_log(), progress(3, 1) + kHyphens + progress(3, 2) + kHyphens +
-                                     progress(3, 3) + kHyphens);
+        QCOMPARE(appended_log(), progress(3, 1) + kHyphens + progress(3, 2) + kHyphens + progress(3, 3) + kHyphens);
         QCOMPARE(first_paragraph("模板-李四.docx"), std::string("姓名：李四，金额300"));
     }
 

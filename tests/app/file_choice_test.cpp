@@ -42,9 +42,8 @@ private:
     std::string choose(const QString& chooser)
     {
         std::string first_answer;
-        const auto failure = run_off_window_thread([&] {
-            first_answer = chooser == "word" ? action_->func_word() : action_->func_excel();
-        });
+        const auto failure = run_off_window_thread(
+            [&] { first_answer = chooser == "word" ? action_->func_word() : action_->func_excel(); });
         if (failure) {
             std::rethrow_exception(failure);
         }
@@ -86,14 +85,12 @@ private slots:
         const QString excel_no = QStringLiteral("#不是Excel文件,请重新选择");
         const QString excel_none = QStringLiteral("#未选择Excel文件");
 
-        QTest::newRow("word accepted")
-            << "word" << QStringList{"D:/工资/模板.docx"}
-            << QStringList{word_ok + "D:/工资/模板.docx"} << QStringLiteral("D:/工资/模板.docx");
-        QTest::newRow("word cancelled") << "word" << QStringList{""} << QStringList{word_none}
-                                        << kWordPrompt;
+        QTest::newRow("word accepted") << "word" << QStringList{"D:/工资/模板.docx"}
+                                       << QStringList{word_ok + "D:/工资/模板.docx"}
+                                       << QStringLiteral("D:/工资/模板.docx");
+        QTest::newRow("word cancelled") << "word" << QStringList{""} << QStringList{word_none} << kWordPrompt;
         QTest::newRow("word wrong then cancelled")
-            << "word" << QStringList{"D:/a.doc", ""} << QStringList{word_no, word_none}
-            << kWordPrompt;
+            << "word" << QStringList{"D:/a.doc", ""} << QStringList{word_no, word_none} << kWordPrompt;
         QTest::newRow("word two wrong then right")
             << "word" << QStringList{"D:/a.xlsx", "D:/b.dotx", "D:/c.docx"}
             << QStringList{word_no, word_no, word_ok + "D:/c.docx"} << QStringLiteral("D:/c.docx");
@@ -105,20 +102,18 @@ private slots:
             << QStringList{word_ok + "/home/用户 甲/报告.v2/合同.final.docx"}
             << QStringLiteral("/home/用户 甲/报告.v2/合同.final.docx");
 
-        QTest::newRow("excel accepted")
-            << "excel" << QStringList{"D:/工资/表.xlsx"}
-            << QStringList{excel_ok + "D:/工资/表.xlsx"} << QStringLiteral("D:/工资/表.xlsx");
-        QTest::newRow("excel cancelled") << "excel" << QStringList{""} << QStringList{excel_none}
-                                         << kExcelPrompt;
+        QTest::newRow("excel accepted") << "excel" << QStringList{"D:/工资/表.xlsx"}
+                                        << QStringList{excel_ok + "D:/工资/表.xlsx"}
+                                        << QStringLiteral("D:/工资/表.xlsx");
+        QTest::newRow("excel cancelled") << "excel" << QStringList{""} << QStringList{excel_none} << kExcelPrompt;
         QTest::newRow("excel wrong then cancelled")
-            << "excel" << QStringList{"D:/a.xls", ""} << QStringList{excel_no, excel_none}
-            << kExcelPrompt;
+            << "excel" << QStringList{"D:/a.xls", ""} << QStringList{excel_no, excel_none} << kExcelPrompt;
         QTest::newRow("excel two wrong then right")
             << "excel" << QStringList{"D:/a.csv", "D:/a.docx", "D:/b.xlsx"}
             << QStringList{excel_no, excel_no, excel_ok + "D:/b.xlsx"} << QStringLiteral("D:/b.xlsx");
         QTest::newRow("excel endings differing in case or letters")
-            << "excel" << QStringList{"D:/A.XLSX", "D:/a.xlsm", ""}
-            << QStringList{excel_no, excel_no, excel_none} << kExcelPrompt;
+            << "excel" << QStringList{"D:/A.XLSX", "D:/a.xlsm", ""} << QStringList{excel_no, excel_no, excel_none}
+            << kExcelPrompt;
     }
 
     void answers()
@@ -139,11 +134,9 @@ private slots:
         QCOMPARE(appended_log(), lines.join('\n') + '\n');
         const bool word = chooser == "word";
         QCOMPARE((word ? action_->gui.word_text : action_->gui.excel_text).get(), field);
-        QCOMPARE((word ? action_->gui.word_change_window : action_->gui.excel_change_window)->text(),
-                 field);
+        QCOMPARE((word ? action_->gui.word_change_window : action_->gui.excel_change_window)->text(), field);
         // The other chooser's field is never touched.
-        QCOMPARE((word ? action_->gui.excel_text : action_->gui.word_text).get(),
-                 word ? kExcelPrompt : kWordPrompt);
+        QCOMPARE((word ? action_->gui.excel_text : action_->gui.word_text).get(), word ? kExcelPrompt : kWordPrompt);
     }
 
     void anEarlierChoiceStaysAfterACancelAndTheSameFileCanBeChosenAgain()
@@ -154,11 +147,12 @@ private slots:
         choose("word");
         choose("word");
         QCOMPARE(action_->gui.word_text.get(), QStringLiteral("D:/模板.docx"));
-        QCOMPARE(appended_log(), QStringLiteral("#选定的Word模板文件为:  D:/模板.docx\n"
-                                                "#未选择Word文件\n"
-                                                "#不是WORD文件,请重新选择\n"
-                                                "#未选择Word文件\n"
-                                                "#选定的Word模板文件为:  D:/模板.docx\n"));
+        QCOMPARE(appended_log(),
+                 QStringLiteral("#选定的Word模板文件为:  D:/模板.docx\n"
+                                "#未选择Word文件\n"
+                                "#不是WORD文件,请重新选择\n"
+                                "#未选择Word文件\n"
+                                "#选定的Word模板文件为:  D:/模板.docx\n"));
     }
 };
 

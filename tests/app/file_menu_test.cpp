@@ -63,10 +63,7 @@ private:
     QPointer<QMainWindow> root_;
     std::unique_ptr<Action> action_;
 
-    QString appended_log() const
-    {
-        return action_->gui.info_window->toPlainText().mid(action_->gui.show_str.size());
-    }
+    QString appended_log() const { return action_->gui.info_window->toPlainText().mid(action_->gui.show_str.size()); }
 
 private slots:
     void init()
@@ -89,8 +86,7 @@ private slots:
         QTest::addColumn<QString>("template_path");
         QTest::addColumn<QString>("table_path");
         QTest::newRow("folder on a drive")
-            << "D:\\tools\\app.exe" << QChar('\\') << "D:\\tools"
-            << QStringLiteral("D:\\tools//示例word模板.docx")
+            << "D:\\tools\\app.exe" << QChar('\\') << "D:\\tools" << QStringLiteral("D:\\tools//示例word模板.docx")
             << QStringLiteral("D:\\tools//示例excel替换信息表.xlsx");
         QTest::newRow("root folder of a drive")
             << "D:\\app.exe" << QChar('\\') << "D:" << QStringLiteral("D://示例word模板.docx")
@@ -99,14 +95,13 @@ private slots:
                                   << QStringLiteral("tools//示例word模板.docx")
                                   << QStringLiteral("tools//示例excel替换信息表.xlsx");
         QTest::newRow("spaces and Chinese kept")
-            << QStringLiteral("C:\\我的 工具\\程序 1.exe") << QChar('\\')
-            << QStringLiteral("C:\\我的 工具") << QStringLiteral("C:\\我的 工具//示例word模板.docx")
+            << QStringLiteral("C:\\我的 工具\\程序 1.exe") << QChar('\\') << QStringLiteral("C:\\我的 工具")
+            << QStringLiteral("C:\\我的 工具//示例word模板.docx")
             << QStringLiteral("C:\\我的 工具//示例excel替换信息表.xlsx");
         QTest::newRow("bare name is the working folder")
             << "app.exe" << QChar('\\') << "." << QStringLiteral(".//示例word模板.docx")
             << QStringLiteral(".//示例excel替换信息表.xlsx");
-        QTest::newRow("executable's folder") << "/opt/quorvane/quorvane" << QChar('/')
-                                             << "/opt/quorvane"
+        QTest::newRow("executable's folder") << "/opt/quorvane/quorvane" << QChar('/') << "/opt/quorvane"
                                              << QStringLiteral("/opt/quorvane//示例word模板.docx")
                                              << QStringLiteral("/opt/quorvane//示例excel替换信息表.xlsx");
         QTest::newRow("root folder is never empty")
@@ -121,8 +116,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, template_path);
         QFETCH(QString, table_path);
-        const std::string found =
-            quorvane::program_folder(invocation.toStdString(), separator.toLatin1());
+        const std::string found = quorvane::program_folder(invocation.toStdString(), separator.toLatin1());
         QCOMPARE(QString::fromStdString(found), folder);
         QCOMPARE(QString::fromStdString(quorvane::sample_template_path(found)), template_path);
         QCOMPARE(QString::fromStdString(quorvane::sample_table_path(found)), table_path);
@@ -130,8 +124,7 @@ private slots:
 
     void theControllerStartsWithTheExecutablesFolder()
     {
-        QCOMPARE(QString::fromStdString(action_->out_path),
-                 QCoreApplication::applicationDirPath());
+        QCOMPARE(QString::fromStdString(action_->out_path), QCoreApplication::applicationDirPath());
     }
 
     void instructions_data()
@@ -177,16 +170,13 @@ private slots:
             "#" + QString::fromStdString(folder.folder()) + QStringLiteral("//示例word模板.docx\n");
         QCOMPARE(appended_log(), (path_line + kTemplateDone + kTableDone).repeated(times));
         // Both files, whole, and no temporary file left beside them.
-        QCOMPARE(folder.listing(),
-                 (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
+        QCOMPARE(folder.listing(), (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
         const auto word_parts = quorvane::testing::zip_entry_names(
             quorvane::testing::read_binary_file(folder.path() / quorvane::testing::utf8_path("示例word模板.docx")));
-        QVERIFY(std::find(word_parts.begin(), word_parts.end(), "word/document.xml") !=
-                word_parts.end());
-        const auto table_parts = quorvane::testing::zip_entry_names(
-            quorvane::testing::read_binary_file(folder.path() / quorvane::testing::utf8_path("示例excel替换信息表.xlsx")));
-        QVERIFY(std::find(table_parts.begin(), table_parts.end(), "xl/workbook.xml") !=
-                table_parts.end());
+        QVERIFY(std::find(word_parts.begin(), word_parts.end(), "word/document.xml") != word_parts.end());
+        const auto table_parts = quorvane::testing::zip_entry_names(quorvane::testing::read_binary_file(
+            folder.path() / quorvane::testing::utf8_path("示例excel替换信息表.xlsx")));
+        QVERIFY(std::find(table_parts.begin(), table_parts.end(), "xl/workbook.xml") != table_parts.end());
     }
 
     // Installed programs write the samples into the documents folder, made when missing; the
@@ -198,10 +188,11 @@ private slots:
         action_->out_path = documents;
         action_->out_path_is_program_folder = false;
         QVERIFY(!run_off_window_thread([&] { action_->make_muban(); }));
-        QCOMPARE(appended_log(), "#" + QString::fromStdString(documents) + QStringLiteral("//示例word模板.docx\n") +
-                                     "#" + QStringLiteral("已完成示例word模板，在") + QString::fromStdString(documents) +
-                                     QStringLiteral("目录下\n") + "#" + QStringLiteral("已完成示例excel替换信息表，在") +
-                                     QString::fromStdString(documents) + QStringLiteral("目录下\n"));
+        QCOMPARE(appended_log(),
+                 "#" + QString::fromStdString(documents) + QStringLiteral("//示例word模板.docx\n") + "#" +
+                     QStringLiteral("已完成示例word模板，在") + QString::fromStdString(documents) +
+                     QStringLiteral("目录下\n") + "#" + QStringLiteral("已完成示例excel替换信息表，在") +
+                     QString::fromStdString(documents) + QStringLiteral("目录下\n"));
         QCOMPARE(quorvane::testing::TempDir::listing_of(home.path() / quorvane::testing::utf8_path("文档")),
                  (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
     }
@@ -230,8 +221,8 @@ private slots:
         } catch (...) {
         }
         QVERIFY(typed_failure);
-        QCOMPARE(appended_log(), "#" + QString::fromStdString(folder.file("not-a-folder")) +
-                                     QStringLiteral("//示例word模板.docx\n"));
+        QCOMPARE(appended_log(),
+                 "#" + QString::fromStdString(folder.file("not-a-folder")) + QStringLiteral("//示例word模板.docx\n"));
         QCOMPARE(folder.listing(), std::vector<std::string>{"not-a-folder"});
     }
 };

@@ -15,8 +15,7 @@ namespace quorvane::testing {
 
 // Starts every body on a thread of its own, serves the event loop until all have ended and
 // returns the failure of each (null for a body that ended normally), in order.
-inline std::vector<std::exception_ptr> run_off_window_thread(
-    const std::vector<std::function<void()>>& bodies)
+inline std::vector<std::exception_ptr> run_off_window_thread(const std::vector<std::function<void()>>& bodies)
 {
     std::vector<std::exception_ptr> failures(bodies.size());
     std::atomic<std::size_t> running{bodies.size()};

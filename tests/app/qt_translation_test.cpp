@@ -32,7 +32,8 @@ private slots:
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             texts << button->text();
         }
-        for (const QString& shown : {QStringLiteral("查找范围："), QStringLiteral("打开(&O)"), QStringLiteral("取消")}) {
+        for (const QString& shown :
+             {QStringLiteral("查找范围："), QStringLiteral("打开(&O)"), QStringLiteral("取消")}) {
             QVERIFY2(texts.contains(shown), qPrintable(texts.join('|')));
         }
         QVERIFY2(!texts.contains(QStringLiteral("Look in:")), qPrintable(texts.join('|')));

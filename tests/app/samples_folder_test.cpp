@@ -19,14 +19,16 @@ private slots:
                                        << "/home/张三/quorvane" << true;
         QTest::newRow("installed, as a user") << "/usr/bin" << false << "/home/张三/Documents"
                                               << "/home/张三/Documents" << false;
-        QTest::newRow("installed, as root") << "/usr/bin" << true << "/root/Documents" << "/root/Documents"
-                                            << false;
-        QTest::newRow("under /opt") << "/opt/quorvane/bin" << true << "/home/u/文档" << "/home/u/文档" << false;
+        QTest::newRow("installed, as root") << "/usr/bin" << true << "/root/Documents"
+                                            << "/root/Documents" << false;
+        QTest::newRow("under /opt") << "/opt/quorvane/bin" << true << "/home/u/文档"
+                                    << "/home/u/文档" << false;
         QTest::newRow("a folder that may not be written") << "/srv/shared" << false << "/home/u/Documents"
                                                           << "/home/u/Documents" << false;
-        QTest::newRow("only looks like /usr") << "/usr2/bin" << true << "/home/u/Documents" << "/usr2/bin"
-                                              << true;
-        QTest::newRow("no documents folder") << "/usr/bin" << false << "" << "/usr/bin" << true;
+        QTest::newRow("only looks like /usr") << "/usr2/bin" << true << "/home/u/Documents"
+                                              << "/usr2/bin" << true;
+        QTest::newRow("no documents folder") << "/usr/bin" << false << ""
+                                             << "/usr/bin" << true;
     }
 
     void choice()

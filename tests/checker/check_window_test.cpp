@@ -15,16 +15,16 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "checker/check_action.h"
 #include "app/off_thread.h"
+#include "checker/check_action.h"
 #include "support/docx_fixture.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
 
 using quorvane::CheckAction;
 using quorvane::testing::paragraph_xml;
-using quorvane::testing::run_xml;
 using quorvane::testing::run_off_window_thread;
+using quorvane::testing::run_xml;
 using quorvane::testing::TempDir;
 
 namespace {
@@ -202,11 +202,11 @@ private slots:
         QTest::addColumn<bool>("mendable");
 
         QTest::newRow("input-method split") << q(kInputMethodSplit) << "替换信息" << QStringList{kMendableLine} << true;
-        QTest::newRow("bold split")
-            << q(kBoldSplit) << "替换信息"
-            << QStringList{QStringLiteral("第1段：“oo名称oo”被分在几段文字里，运行找不到它（各段格式确有不同，"
-                                          "不能自动修复）：“oo名称oo”")}
-            << false;
+        QTest::newRow("bold split") << q(kBoldSplit) << "替换信息"
+                                    << QStringList{QStringLiteral(
+                                           "第1段：“oo名称oo”被分在几段文字里，运行找不到它（各段格式确有不同，"
+                                           "不能自动修复）：“oo名称oo”")}
+                                    << false;
         QTest::newRow("clean pair") << q(kWholeKey) << "替换信息" << QStringList{kNothingFound} << false;
         // The run stops before its first document: that comes first, as the run words it.
         QTest::newRow("no sheet 替换信息")
@@ -276,7 +276,8 @@ private slots:
         choose_through_dialog(dir_->file("模板.docx"), dir_->file("表.xlsx"));
         press_check_and_wait();
         action_->gui.Button_mend->click();
-        const QString refused = QStringLiteral("没有修复：已有文件") + q(mended) + QStringLiteral("，请先把它移走或改名");
+        const QString refused =
+            QStringLiteral("没有修复：已有文件") + q(mended) + QStringLiteral("，请先把它移走或改名");
         QTRY_COMPARE(action_->gui.status_label->text(), refused);
         QCOMPARE(list_lines(), (QStringList{kMendableLine, refused}));
         QCOMPARE(quorvane::testing::read_binary_file(mended), std::string("the user's own file"));
@@ -289,12 +290,12 @@ private slots:
         QTest::addColumn<QString>("excel");
         QTest::addColumn<QString>("status");
 
-        QTest::newRow("both, in either order") << QStringList{"表.xlsx", "模板.docx"} << "模板.docx" << "表.xlsx"
-                                               << QStringLiteral("选定的Word模板文件为:  ");
-        QTest::newRow("the table alone") << QStringList{"表.xlsx"} << "" << "表.xlsx"
-                                         << QStringLiteral("选定的Excel文件为:  ");
-        QTest::newRow("other endings only") << QStringList{"说明.txt", "A.DOCX", "旧表.xls"} << "" << ""
-                                            << QStringLiteral("拖入的文件既不是 .docx 也不是 .xlsx 文件，未选择");
+        QTest::newRow("both, in either order") << QStringList{"表.xlsx", "模板.docx"} << "模板.docx"
+                                               << "表.xlsx" << QStringLiteral("选定的Word模板文件为:  ");
+        QTest::newRow("the table alone") << QStringList{"表.xlsx"} << ""
+                                         << "表.xlsx" << QStringLiteral("选定的Excel文件为:  ");
+        QTest::newRow("other endings only") << QStringList{"说明.txt", "A.DOCX", "旧表.xls"} << ""
+                                            << "" << QStringLiteral("拖入的文件既不是 .docx 也不是 .xlsx 文件，未选择");
     }
 
     void dropping()

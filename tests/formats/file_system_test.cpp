@@ -17,8 +17,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -84,20 +84,19 @@ TEST_P(TemporaryName, IsRecognised)
     EXPECT_EQ(is_temporary_name(GetParam().name), GetParam().temporary);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TemporaryName,
-    ::testing::Values(NameCase{"short", ".~qv1f-0", true},
-                      NameCase{"longest", ".~qvffffffffffffffff-ffffffffffffffff", true},
-                      NameCase{"process_id_of_earlier_versions", ".~qv1f3a-2", true},
-                      NameCase{"no_counter", ".~qv1f-", false},
-                      NameCase{"no_process", ".~qv-3", false},
-                      NameCase{"not_hex", ".~qv1g-3", false},
-                      NameCase{"writer_too_long", ".~qv0123456789abcdef0-3", false},
-                      NameCase{"counter_too_long", ".~qv1f-0123456789abcdef0", false},
-                      NameCase{"trailing_text", ".~qv1f-3.docx", false},
-                      NameCase{"document", "模板-李四.docx", false},
-                      NameCase{"old_style", "模板-李四.docx.~tmp12-0", false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryName,
+                         ::testing::Values(NameCase{"short", ".~qv1f-0", true},
+                                           NameCase{"longest", ".~qvffffffffffffffff-ffffffffffffffff", true},
+                                           NameCase{"process_id_of_earlier_versions", ".~qv1f3a-2", true},
+                                           NameCase{"no_counter", ".~qv1f-", false},
+                                           NameCase{"no_process", ".~qv-3", false},
+                                           NameCase{"not_hex", ".~qv1g-3", false},
+                                           NameCase{"writer_too_long", ".~qv0123456789abcdef0-3", false},
+                                           NameCase{"counter_too_long", ".~qv1f-0123456789abcdef0", false},
+                                           NameCase{"trailing_text", ".~qv1f-3.docx", false},
+                                           NameCase{"document", "模板-李四.docx", false},
+                                           NameCase{"old_style", "模板-李四.docx.~tmp12-0", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FileSystem, TheLongestLegalNameIsWrittenAndNoTemporaryStays)
 {
@@ -219,10 +218,12 @@ TEST(FileSystem, FailuresNameTheFileAndTheSystemsReason)
          dir.file("missing") + ": what was written here cannot be saved to disk (No such file or directory)"},
 #endif
 #ifdef __linux__
-        {[] { AppendingFile("/dev/full").append("line\n"); },
-         "/dev/full: cannot be written (No space left on device)"},
+        {[] { AppendingFile("/dev/full").append("line\n"); }, "/dev/full: cannot be written (No space left on device)"},
 #endif
-        {[&] { naming_file_when_memory_runs_out(dir.file("big.xlsx"), texts::FileAction::Read, []() -> int { throw std::bad_alloc(); }); },
+        {[&] {
+             naming_file_when_memory_runs_out(dir.file("big.xlsx"), texts::FileAction::Read,
+                                              []() -> int { throw std::bad_alloc(); });
+         },
          dir.file("big.xlsx") + ": not enough memory to read the file"},
     };
     for (const Case& each : cases) {
@@ -242,8 +243,7 @@ TEST(FileSystem, AWriteCutShortNamesTheFileAndLeavesTheEarlierOne)
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string failure =
-        failure_of([&] { write_file_atomically(dir.file("a.docx"), std::string(4096, 'x')); });
+    const std::string failure = failure_of([&] { write_file_atomically(dir.file("a.docx"), std::string(4096, 'x')); });
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous_handler);
 

@@ -34,8 +34,14 @@ TEST(Utf8Stream, DecodesUtf16InAnyPiecesAndPassesOtherTextOn)
 TEST(Utf8Stream, LoneSurrogatesBecomeTheReplacementCharacter)
 {
     // A high surrogate followed by "a", then a lone low surrogate.
-    const std::string bytes("\xFF\xFE\x3D\xD8" "a\0" "\x00\xDC", 8);
-    EXPECT_EQ(streamed(bytes, 1), "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+    const std::string bytes("\xFF\xFE\x3D\xD8"
+                            "a\0"
+                            "\x00\xDC",
+                            8);
+    EXPECT_EQ(streamed(bytes, 1),
+              "\xEF\xBF\xBD"
+              "a"
+              "\xEF\xBF\xBD");
 }
 
 TEST(AppendUtf8, WritesOneToFourBytes)

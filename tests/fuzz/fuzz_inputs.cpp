@@ -44,16 +44,16 @@ std::string fill_document(std::string bytes)
     try {
         DocxDocument::from_bytes(output, "fuzz-output.docx");
     } catch (const Error& error) {
-        throw std::logic_error(std::string("an accepted template gave an output that does not open: ") +
-                               error.what());
+        throw std::logic_error(std::string("an accepted template gave an output that does not open: ") + error.what());
     }
 
     // A batch run splices its copies; they must hold the same parts and give the same trace.
     const auto prepared = std::make_shared<const PreparedTemplate>(template_bytes, "fuzz.docx");
     if (prepared->can_splice()) {
         std::vector<std::string> spliced_trace;
-        const SplicedCopy copy = SplicedTemplate::make(prepared, fuzz_record().shared_keys())
-                                     ->fill(fuzz_record(), [&](const std::string& line) { spliced_trace.push_back(line); });
+        const SplicedCopy copy =
+            SplicedTemplate::make(prepared, fuzz_record().shared_keys())
+                ->fill(fuzz_record(), [&](const std::string& line) { spliced_trace.push_back(line); });
         if (spliced_trace != trace) {
             throw std::logic_error("a spliced copy gave other trace lines than check_and_change");
         }

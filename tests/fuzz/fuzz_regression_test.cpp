@@ -88,15 +88,12 @@ TEST_P(FuzzRegression, EndsAsExpected)
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, ::testing::ValuesIn(regression_cases()),
-                         [](const auto& info) {
-                             std::string name = std::string(info.param.target) + "_" +
-                                                fs::path(info.param.file).stem().string();
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                                             '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, ::testing::ValuesIn(regression_cases()), [](const auto& info) {
+    std::string name = std::string(info.param.target) + "_" + fs::path(info.param.file).stem().string();
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 TEST(FuzzRegressions, EveryKeptInputIsReplayed)
 {
@@ -107,9 +104,10 @@ TEST(FuzzRegressions, EveryKeptInputIsReplayed)
         for (const auto& entry : fs::directory_iterator(kRegressions / target)) {
             const std::string file = entry.path().filename().string();
             const auto& cases = regression_cases();
-            EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const RegressionCase& c) {
-                return std::string_view(c.target) == target && c.file == file;
-            })) << target << "/" << file << " has no expected outcome";
+            EXPECT_TRUE(std::any_of(
+                cases.begin(), cases.end(),
+                [&](const RegressionCase& c) { return std::string_view(c.target) == target && c.file == file; }))
+                << target << "/" << file << " has no expected outcome";
         }
     }
 }

@@ -58,13 +58,11 @@ protected:
         return result;
     }
 
-    template <typename Failure>
-    RunResult run_expecting(const std::string& word, const std::string& excel)
+    template <typename Failure> RunResult run_expecting(const std::string& word, const std::string& excel)
     {
         RunResult result;
         EXPECT_THROW(run_batch(
-                         word, excel,
-                         [&](const std::string& line) { result.diagnostics.push_back(line); },
+                         word, excel, [&](const std::string& line) { result.diagnostics.push_back(line); },
                          [&](const std::string& line) { result.run_log.push_back(line); }),
                      Failure);
         return result;
@@ -92,29 +90,28 @@ protected:
 
 TEST_F(BatchRun, ThreeRecordsGiveThreeDocumentsAndSixLogLines)
 {
-    write_table(testing::text_rows(
-        {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
+    write_table(testing::text_rows({{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
 
     const RunResult result = run(template_path(), table_path());
 
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx",
-                                                       "模板-赵六.docx", "模板.docx", "表.xlsx"}));
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx", "模板-赵六.docx", "模板.docx", "表.xlsx"}));
     const std::string hyphens(30, '-');
-    EXPECT_EQ(result.run_log, (std::vector<std::string>{
-                                  "共需生成3个替换后的新文件,已替换完成1个，", hyphens,
-                                  "共需生成3个替换后的新文件,已替换完成2个，", hyphens,
-                                  "共需生成3个替换后的新文件,已替换完成3个，", hyphens}));
-    const std::vector<std::string> first_record(result.diagnostics.begin(),
-                                                result.diagnostics.begin() + 7);
-    EXPECT_EQ(first_record, (std::vector<std::string>{
-                                table_path(),
-                                template_path(),
-                                dir.path().generic_string() + "/",
-                                dir.file("模板-李四.docx"),
-                                "//****//正在第1行替换:oo名称oo----->李四",
-                                "正在扫描第 1 表格",
-                                "//****//正在第1表格内替换:oo金额oo----->300",
-                            }));
+    EXPECT_EQ(result.run_log,
+              (std::vector<std::string>{"共需生成3个替换后的新文件,已替换完成1个，", hyphens,
+                                        "共需生成3个替换后的新文件,已替换完成2个，", hyphens,
+                                        "共需生成3个替换后的新文件,已替换完成3个，", hyphens}));
+    const std::vector<std::string> first_record(result.diagnostics.begin(), result.diagnostics.begin() + 7);
+    EXPECT_EQ(first_record,
+              (std::vector<std::string>{
+                  table_path(),
+                  template_path(),
+                  dir.path().generic_string() + "/",
+                  dir.file("模板-李四.docx"),
+                  "//****//正在第1行替换:oo名称oo----->李四",
+                  "正在扫描第 1 表格",
+                  "//****//正在第1表格内替换:oo金额oo----->300",
+              }));
     EXPECT_EQ(result.diagnostics.size(), 2u + 3u * 5u);
     EXPECT_EQ(body_texts("模板-王五.docx"), (std::vector<std::string>{"姓名：王五", "金额400元"}));
 }
@@ -123,8 +120,7 @@ TEST_F(BatchRun, ThreeRecordsGiveThreeDocumentsAndSixLogLines)
 // them line by line.
 TEST_F(BatchRun, TraceLinesTakenAtOnceAreTheLinesWithTheirLineFeeds)
 {
-    write_table(testing::text_rows(
-        {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
+    write_table(testing::text_rows({{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "400"}, {"赵六", "500"}}));
     std::string line_by_line;
     const LineSink to_text = [&](const std::string& line) { line_by_line += line + "\n"; };
     run_batch(template_path(), table_path(), BatchSinks{to_text, to_text, {}, [](const std::string&) {}, {}, {}});
@@ -132,21 +128,24 @@ TEST_F(BatchRun, TraceLinesTakenAtOnceAreTheLinesWithTheirLineFeeds)
     std::string at_once;
     std::vector<std::string> blocks;
     run_batch(template_path(), table_path(),
-              BatchSinks{[&](const std::string& line) { at_once += line + "\n"; }, {},
+              BatchSinks{[&](const std::string& line) { at_once += line + "\n"; },
+                         {},
                          [&](std::string_view lines) {
                              blocks.emplace_back(lines);
                              at_once += lines;
                          },
-                         [](const std::string&) {}, {}, {}});
+                         [](const std::string&) {},
+                         {},
+                         {}});
 
     EXPECT_EQ(at_once, line_by_line);
-    EXPECT_EQ(blocks, (std::vector<std::string>{
-                          "//****//正在第1行替换:oo名称oo----->李四\n正在扫描第 1 表格\n"
-                          "//****//正在第1表格内替换:oo金额oo----->300\n",
-                          "//****//正在第1行替换:oo名称oo----->王五\n正在扫描第 1 表格\n"
-                          "//****//正在第1表格内替换:oo金额oo----->400\n",
-                          "//****//正在第1行替换:oo名称oo----->赵六\n正在扫描第 1 表格\n"
-                          "//****//正在第1表格内替换:oo金额oo----->500\n"}));
+    EXPECT_EQ(blocks,
+              (std::vector<std::string>{"//****//正在第1行替换:oo名称oo----->李四\n正在扫描第 1 表格\n"
+                                        "//****//正在第1表格内替换:oo金额oo----->300\n",
+                                        "//****//正在第1行替换:oo名称oo----->王五\n正在扫描第 1 表格\n"
+                                        "//****//正在第1表格内替换:oo金额oo----->400\n",
+                                        "//****//正在第1行替换:oo名称oo----->赵六\n正在扫描第 1 表格\n"
+                                        "//****//正在第1表格内替换:oo金额oo----->500\n"}));
 }
 
 TEST_F(BatchRun, OutputsAreValidPackagesThatChangeOnlyTheDocumentPart)
@@ -193,8 +192,8 @@ TEST_F(BatchRun, BlankRowsDuplicateAndNumericNames)
 
     const RunResult result = run(template_path(), table_path());
 
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-.docx", "模板-1.0.docx",
-                                                       "模板-李四.docx", "模板.docx", "表.xlsx"}));
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"模板-.docx", "模板-1.0.docx", "模板-李四.docx", "模板.docx", "表.xlsx"}));
     EXPECT_EQ(body_texts("模板-.docx"), (std::vector<std::string>{"姓名：", "金额元"}));
     EXPECT_EQ(body_texts("模板-李四.docx"), (std::vector<std::string>{"姓名：李四", "金额2元"}));
     EXPECT_EQ(body_texts("模板-1.0.docx"), (std::vector<std::string>{"姓名：1.0", "金额3.0元"}));
@@ -212,10 +211,9 @@ TEST_F(BatchRun, RefusedNameEndsTheRunBeforeAnythingIsWrittenForIt)
     EXPECT_EQ(result.run_log.size(), 2u);
     // The record was applied (its trace lines are out) but its document never reached the disk.
     const std::vector<std::string> last_record(result.diagnostics.end() - 4, result.diagnostics.end());
-    EXPECT_EQ(last_record, (std::vector<std::string>{dir.path().generic_string() + "/",
-                                                     dir.file("模板-销售/北京.docx"),
-                                                     "//****//正在第1行替换:oo名称oo----->销售/北京",
-                                                     "正在扫描第 1 表格"}));
+    EXPECT_EQ(last_record,
+              (std::vector<std::string>{dir.path().generic_string() + "/", dir.file("模板-销售/北京.docx"),
+                                        "//****//正在第1行替换:oo名称oo----->销售/北京", "正在扫描第 1 表格"}));
 }
 
 TEST_F(BatchRun, NameTheFileSystemRefusesEndsTheRunAtThatRecord)
@@ -235,8 +233,7 @@ TEST_F(BatchRun, OutputThatCannotBeReplacedEndsTheRunAndKeepsWhatStoodThere)
 
     const RunResult result = run_expecting<FileAccessError>(template_path(), table_path());
 
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx", "模板.docx",
-                                                       "表.xlsx"}));
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"模板-李四.docx", "模板-王五.docx", "模板.docx", "表.xlsx"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / testing::utf8_path("模板-王五.docx")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / testing::utf8_path("模板-王五.docx")));
     EXPECT_EQ(result.run_log.size(), 2u);
@@ -277,8 +274,8 @@ TEST_F(BatchRun, MissingNameColumnEndsTheRunAfterTheFirstFolderLine)
 {
     write_table(testing::text_rows({{"oo金额oo"}, {"300"}}));
     const RunResult result = run_expecting<MissingNameColumnError>(template_path(), table_path());
-    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{table_path(), template_path(),
-                                                            dir.path().generic_string() + "/"}));
+    EXPECT_EQ(result.diagnostics,
+              (std::vector<std::string>{table_path(), template_path(), dir.path().generic_string() + "/"}));
     EXPECT_TRUE(result.run_log.empty());
 }
 
@@ -286,8 +283,8 @@ TEST_F(BatchRun, TemplateFailuresEndTheRunAtOpening)
 {
     write_table(testing::text_rows({{"oo名称oo"}, {"李四"}}));
     RunResult result = run_expecting<FileNotFoundError>("请选择 Word 文件路径", table_path());
-    EXPECT_EQ(result.diagnostics, (std::vector<std::string>{table_path(), "请选择 Word 文件路径", "/",
-                                                            "/请选择 Word 文件路径-李四.docx"}));
+    EXPECT_EQ(result.diagnostics,
+              (std::vector<std::string>{table_path(), "请选择 Word 文件路径", "/", "/请选择 Word 文件路径-李四.docx"}));
 
     testing::write_binary_file(dir.path() / testing::utf8_path("坏.docx"), "PK but not really");
     result = run_expecting<NotAPackageError>(dir.file("坏.docx"), table_path());
@@ -341,19 +338,18 @@ TEST_F(BatchRun, TemplateChangedDuringTheRunChangesTheLaterOutputs)
 
 TEST_F(BatchRun, OverlappingRunsTakeTurns)
 {
-    testing::write_table(dir.file("二.xlsx"), "替换信息",
-                         testing::text_rows({{"oo名称oo"}, {"甲"}, {"乙"}}));
-    testing::write_table(dir.file("三.xlsx"), "替换信息",
-                         testing::text_rows({{"oo名称oo"}, {"甲"}, {"乙"}, {"丙"}}));
+    testing::write_table(dir.file("二.xlsx"), "替换信息", testing::text_rows({{"oo名称oo"}, {"甲"}, {"乙"}}));
+    testing::write_table(dir.file("三.xlsx"), "替换信息", testing::text_rows({{"oo名称oo"}, {"甲"}, {"乙"}, {"丙"}}));
     std::mutex log_mutex;
     std::vector<std::string> run_log;
     auto start = [&](const std::string& table) {
         return std::thread([&, table] {
-            run_batch(template_path(), table, [](const std::string&) {},
-                      [&](const std::string& line) {
-                          std::lock_guard lock(log_mutex);
-                          run_log.push_back(line);
-                      });
+            run_batch(
+                template_path(), table, [](const std::string&) {},
+                [&](const std::string& line) {
+                    std::lock_guard lock(log_mutex);
+                    run_log.push_back(line);
+                });
         });
     };
     std::thread first = start(dir.file("二.xlsx"));
@@ -366,13 +362,10 @@ TEST_F(BatchRun, OverlappingRunsTakeTurns)
     const std::string first_count = run_log[0].substr(0, run_log[0].find("个"));
     const std::size_t first_lines = first_count == "共需生成2" ? 4 : 6;
     for (std::size_t index = 0; index < run_log.size(); index += 2) {
-        EXPECT_EQ(run_log[index].substr(0, run_log[index].find("个")) == first_count,
-                  index < first_lines)
-            << index;
+        EXPECT_EQ(run_log[index].substr(0, run_log[index].find("个")) == first_count, index < first_lines) << index;
     }
     for (const char* name : {"模板-甲.docx", "模板-乙.docx", "模板-丙.docx"}) {
-        EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.file(name))),
-                  std::vector<std::string>{});
+        EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.file(name))), std::vector<std::string>{});
     }
 }
 

@@ -22,20 +22,17 @@ using testing::table_xml;
 struct Applied {
     std::vector<std::string> trace;
     std::vector<std::vector<std::string>> run_texts;  // per body paragraph
-    std::vector<std::string> cell_texts;              // every cell of every body table
-    std::string body_xml;                             // the saved body
-    std::string document_xml;                         // the saved main part
-    std::vector<std::string> order_problems;          // of the saved main part
+    std::vector<std::string> cell_texts;  // every cell of every body table
+    std::string body_xml;  // the saved body
+    std::string document_xml;  // the saved main part
+    std::vector<std::string> order_problems;  // of the saved main part
 };
 
-Applied apply_record_laid_out(const std::string& body_xml, const ReplaceDict& record,
-                              testing::Layout layout)
+Applied apply_record_laid_out(const std::string& body_xml, const ReplaceDict& record, testing::Layout layout)
 {
-    DocxDocument document =
-        DocxDocument::from_bytes(testing::make_docx_laid_out(body_xml, layout), "fixture.docx");
+    DocxDocument document = DocxDocument::from_bytes(testing::make_docx_laid_out(body_xml, layout), "fixture.docx");
     Applied applied;
-    check_and_change(document, record,
-                     [&](const std::string& line) { applied.trace.push_back(line); });
+    check_and_change(document, record, [&](const std::string& line) { applied.trace.push_back(line); });
     for (const Paragraph& p : document.body_paragraphs()) {
         std::vector<std::string> texts;
         for (const Run& r : p.runs()) {
@@ -59,7 +56,7 @@ Applied apply_record_laid_out(const std::string& body_xml, const ReplaceDict& re
 
 // The trace and main part of the copy a batch run makes of the template, through its cache.
 std::pair<std::vector<std::string>, std::string> filled_through_cache(const std::string& package,
-                                                                     const ReplaceDict& record)
+                                                                      const ReplaceDict& record)
 {
     const testing::TempDir folder;
     testing::write_binary_file(folder.path() / testing::utf8_path("模板.docx"), package);
@@ -83,10 +80,9 @@ Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
     EXPECT_EQ(testing::unindented(indented.body_xml), compact.body_xml);
     EXPECT_EQ(compact.order_problems, std::vector<std::string>{});
     EXPECT_EQ(indented.order_problems, std::vector<std::string>{});
-    for (const auto& [layout, applied] : {std::pair{testing::Layout::compact, &compact},
-                                          std::pair{testing::Layout::indented, &indented}}) {
-        const auto [trace, document_xml] =
-            filled_through_cache(testing::make_docx_laid_out(body_xml, layout), record);
+    for (const auto& [layout, applied] :
+         {std::pair{testing::Layout::compact, &compact}, std::pair{testing::Layout::indented, &indented}}) {
+        const auto [trace, document_xml] = filled_through_cache(testing::make_docx_laid_out(body_xml, layout), record);
         EXPECT_EQ(trace, applied->trace);
         EXPECT_EQ(document_xml, applied->document_xml);
     }
@@ -95,14 +91,13 @@ Applied apply_record_to(const std::string& body_xml, const ReplaceDict& record)
 
 TEST(CheckAndChange, WorkedExampleTraceAndTexts)
 {
-    const std::string body =
-        paragraph_xml(run_xml("这里是姓名：oo名称oo")) +
+    const std::string body = paragraph_xml(run_xml("这里是姓名：oo名称oo")) +
         table_xml({{paragraph_xml(run_xml("oo名称oo的工资情况")), paragraph_xml(run_xml("oo金额oo"))},
-               {paragraph_xml(run_xml("这里类似进行扩张")),
-                paragraph_xml(run_xml("用自定义的特殊标识即可，比如oo字符oo"))}}) +
+                   {paragraph_xml(run_xml("这里类似进行扩张")),
+                    paragraph_xml(run_xml("用自定义的特殊标识即可，比如oo字符oo"))}}) +
         paragraph_xml(run_xml("这里是落款日期：oo落款日期oo")) +
         paragraph_xml(run_xml("这里是使用其他标识符替换：比如oo关键字oo，比如这个，在比如：##可以无限扩展，"
-                       "oo标识符也可以去掉##"));
+                              "oo标识符也可以去掉##"));
     const ReplaceDict record = ReplaceDict::from_pairs({
         {"oo名称oo", "李四"},
         {"oo金额oo", "300"},
@@ -114,15 +109,16 @@ TEST(CheckAndChange, WorkedExampleTraceAndTexts)
 
     const Applied applied = apply_record_to(body, record);
 
-    EXPECT_EQ(applied.trace, (std::vector<std::string>{
-                                 "//****//正在第1行替换:oo名称oo----->李四",
-                                 "//****//正在第1行替换:oo落款日期oo----->5月1日",
-                                 "//****//正在第1行替换:oo关键字oo----->oo关键字oo",
-                                 "//****//正在第1行替换:比如这个----->替换为那个1",
-                                 "正在扫描第 1 表格",
-                                 "//****//正在第1表格内替换:oo名称oo----->李四",
-                                 "//****//正在第1表格内替换:oo金额oo----->300",
-                             }));
+    EXPECT_EQ(applied.trace,
+              (std::vector<std::string>{
+                  "//****//正在第1行替换:oo名称oo----->李四",
+                  "//****//正在第1行替换:oo落款日期oo----->5月1日",
+                  "//****//正在第1行替换:oo关键字oo----->oo关键字oo",
+                  "//****//正在第1行替换:比如这个----->替换为那个1",
+                  "正在扫描第 1 表格",
+                  "//****//正在第1表格内替换:oo名称oo----->李四",
+                  "//****//正在第1表格内替换:oo金额oo----->300",
+              }));
     EXPECT_EQ(applied.run_texts,
               (std::vector<std::vector<std::string>>{
                   {"这里是姓名：李四"},
@@ -143,18 +139,19 @@ TEST(CheckAndChange, MarkerSplitOverRunsIsFoundInACellButNotInAParagraph)
 
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"姓名：oo名", "称oo"}}));
     EXPECT_EQ(applied.cell_texts, (std::vector<std::string>{"姓名：李四"}));
-    EXPECT_EQ(applied.trace, (std::vector<std::string>{
-                                 "正在扫描第 1 表格",
-                                 "//****//正在第1表格内替换:oo名称oo----->李四",
-                             }));
+    EXPECT_EQ(applied.trace,
+              (std::vector<std::string>{
+                  "正在扫描第 1 表格",
+                  "//****//正在第1表格内替换:oo名称oo----->李四",
+              }));
 }
 
 TEST(CheckAndChange, RunNumberIsTheIndexWithinItsParagraph)
 {
     const std::string body = paragraph_xml(run_xml("甲") + run_xml("乙") + run_xml("k")) + paragraph_xml(run_xml("k"));
     const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
-    EXPECT_EQ(applied.trace, (std::vector<std::string>{"//****//正在第3行替换:k----->v",
-                                                       "//****//正在第1行替换:k----->v"}));
+    EXPECT_EQ(applied.trace,
+              (std::vector<std::string>{"//****//正在第3行替换:k----->v", "//****//正在第1行替换:k----->v"}));
 }
 
 struct OrderCase {
@@ -191,47 +188,46 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyOrder,
     ::testing::Values(
         OrderCase{"later_key_sees_earlier_value", {{"A", "xBx"}, {"B", "y"}}, "A", "xyx", 2},
-        OrderCase{"earlier_key_does_not_see_later_value", {{"B", "y"}, {"A", "xBx"}}, "A", "xBx",
-                  1},
+        OrderCase{"earlier_key_does_not_see_later_value", {{"B", "y"}, {"A", "xBx"}}, "A", "xBx", 1},
         OrderCase{"value_holding_its_key_inserted_once", {{"ab", "abab"}}, "ab-ab", "abab-abab", 1},
         OrderCase{"overlaps_left_to_right", {{"aa", "b"}}, "aaa", "ba", 1},
-        OrderCase{"value_equal_to_key_still_traced", {{"oo关键字oo", "oo关键字oo"}}, "比如oo关键字oo",
-                  "比如oo关键字oo", 1},
+        OrderCase{
+            "value_equal_to_key_still_traced", {{"oo关键字oo", "oo关键字oo"}}, "比如oo关键字oo", "比如oo关键字oo", 1},
         OrderCase{"one_line_for_many_occurrences", {{"k", "值"}}, "k k k", "值 值 值", 1},
         OrderCase{"blank_value_removes_marker", {{"oo名称oo", ""}}, "姓名：oo名称oo", "姓名：", 1},
         OrderCase{"absent_key_changes_nothing", {{"zz", "y"}}, "text", "text", 0},
         OrderCase{"later_key_inside_a_run_of_tabs_and_line_feeds",
-                  {{"A", "1\t\t\n\n2"}, {"\t\n", "-"}, {"\t-\n", "="}}, "A", "1=2", 3}),
+                  {{"A", "1\t\t\n\n2"}, {"\t\n", "-"}, {"\t-\n", "="}},
+                  "A",
+                  "1=2",
+                  3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckAndChange, TablesAreScannedAndNumberedEvenWhenNothingIsFound)
 {
     const std::string body = table_xml({{paragraph_xml(run_xml("无"))}}) + paragraph_xml(run_xml("k")) +
-                             table_xml({{paragraph_xml(run_xml("k")), paragraph_xml(run_xml("x"))}});
+        table_xml({{paragraph_xml(run_xml("k")), paragraph_xml(run_xml("x"))}});
     const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"k", "v"}}));
-    EXPECT_EQ(applied.trace, (std::vector<std::string>{
-                                 "//****//正在第1行替换:k----->v",
-                                 "正在扫描第 1 表格",
-                                 "正在扫描第 2 表格",
-                                 "//****//正在第2表格内替换:k----->v",
-                             }));
+    EXPECT_EQ(applied.trace,
+              (std::vector<std::string>{
+                  "//****//正在第1行替换:k----->v",
+                  "正在扫描第 1 表格",
+                  "正在扫描第 2 表格",
+                  "//****//正在第2表格内替换:k----->v",
+              }));
 }
 
 TEST(CheckAndChange, EmptyRecordOrEmptyParagraphsWriteOnlyScanLines)
 {
     const std::string body = "<w:p/>" + paragraph_xml(run_xml("k")) + table_xml({{paragraph_xml(run_xml("k"))}});
-    EXPECT_EQ(apply_record_to(body, ReplaceDict::from_pairs({})).trace,
-              std::vector<std::string>{"正在扫描第 1 表格"});
-    EXPECT_TRUE(apply_record_to("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}}))
-                    .trace.empty());
+    EXPECT_EQ(apply_record_to(body, ReplaceDict::from_pairs({})).trace, std::vector<std::string>{"正在扫描第 1 表格"});
+    EXPECT_TRUE(apply_record_to("<w:p/><w:p><w:pPr/></w:p>", ReplaceDict::from_pairs({{"k", "v"}})).trace.empty());
 }
 
 TEST(CheckAndChange, TabsAndLineBreaksInRunsTakePartInMatching)
 {
-    const std::string body =
-        "<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t></w:r></w:p>";
-    const Applied applied =
-        apply_record_to(body, ReplaceDict::from_pairs({{"甲\t乙", "A\tB"}, {"乙\n丙", "never"}}));
+    const std::string body = "<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t></w:r></w:p>";
+    const Applied applied = apply_record_to(body, ReplaceDict::from_pairs({{"甲\t乙", "A\tB"}, {"乙\n丙", "never"}}));
     EXPECT_EQ(applied.run_texts, (std::vector<std::vector<std::string>>{{"A\tB\n丙"}}));
     EXPECT_EQ(applied.trace.size(), 1u);
 }
@@ -251,8 +247,7 @@ TEST(CheckAndChange, HyperlinkRunsAreRunsOfTheirParagraph)
 TEST(CheckAndChange, ChangedTextInABoundContentControlUnbindsIt)
 {
     using testing::bound_control_xml;
-    const std::string body =
-        paragraph_xml(bound_control_xml("changed", run_xml("甲方：oo名称oo"))) +
+    const std::string body = paragraph_xml(bound_control_xml("changed", run_xml("甲方：oo名称oo"))) +
         paragraph_xml(bound_control_xml("untouched", run_xml("不变"))) +
         paragraph_xml(bound_control_xml("same_value", run_xml("oo金额oo"))) +
         table_xml({{paragraph_xml(bound_control_xml("changed_in_a_cell", run_xml("oo名称oo")) +

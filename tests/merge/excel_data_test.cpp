@@ -87,9 +87,8 @@ TEST_F(ExcelDataTest, RepeatedHeaderTakesFirstPlaceAndLastValue)
     EXPECT_EQ(read_table({{text("oo名称oo"), text("oo金额oo"), text("oo落款日期oo"), text("oo金额oo")},
                           {text("张三"), 1.0, text("2024年1月1日"), 2.0},
                           {text("李四"), 3.0, text("2024年2月1日"), {}}}),
-              (std::vector<Pairs>{
-                  {{"oo名称oo", "张三"}, {"oo金额oo", "2.0"}, {"oo落款日期oo", "2024年1月1日"}},
-                  {{"oo名称oo", "李四"}, {"oo金额oo", ""}, {"oo落款日期oo", "2024年2月1日"}}}));
+              (std::vector<Pairs>{{{"oo名称oo", "张三"}, {"oo金额oo", "2.0"}, {"oo落款日期oo", "2024年1月1日"}},
+                                  {{"oo名称oo", "李四"}, {"oo金额oo", ""}, {"oo落款日期oo", "2024年2月1日"}}}));
 }
 
 TEST_F(ExcelDataTest, BlankRowsInsideGiveEmptyRecordsAndTrailingOnesNone)
@@ -106,9 +105,8 @@ TEST_F(ExcelDataTest, BlankRowsInsideGiveEmptyRecordsAndTrailingOnesNone)
         worksheet_write_blank(sheet, 6, 0, bold);
         worksheet_set_row(sheet, 9, 30, bold);
     });
-    EXPECT_EQ(records, (std::vector<Pairs>{{{"k1", "a"}, {"k2", ""}},
-                                           {{"k1", ""}, {"k2", ""}},
-                                           {{"k1", ""}, {"k2", "b"}}}));
+    EXPECT_EQ(records,
+              (std::vector<Pairs>{{{"k1", "a"}, {"k2", ""}}, {{"k1", ""}, {"k2", ""}}, {{"k1", ""}, {"k2", "b"}}}));
 }
 
 TEST_F(ExcelDataTest, HeaderOnlyOrEmptySheetGivesNoRecords)
@@ -147,13 +145,14 @@ TEST_F(ExcelDataTest, DatesTimesAndFormattedNumbersGiveTheStoredNumber)
         worksheet_write_number(sheet, 1, 5, 1e16, nullptr);
         worksheet_write_number(sheet, 1, 6, 2.5e-7, nullptr);
     });
-    EXPECT_EQ(records, (std::vector<Pairs>{{{"date", "45292.0"},
-                                            {"time", "0.5"},
-                                            {"percent", "0.5"},
-                                            {"money", "300.0"},
-                                            {"phone", "13812345678.0"},
-                                            {"big", "1e+16"},
-                                            {"tiny", "2.5e-07"}}}));
+    EXPECT_EQ(records,
+              (std::vector<Pairs>{{{"date", "45292.0"},
+                                   {"time", "0.5"},
+                                   {"percent", "0.5"},
+                                   {"money", "300.0"},
+                                   {"phone", "13812345678.0"},
+                                   {"big", "1e+16"},
+                                   {"tiny", "2.5e-07"}}}));
 }
 
 TEST_F(ExcelDataTest, FormulasGiveStoredResultsAndBooleansTheirNames)
@@ -168,8 +167,7 @@ TEST_F(ExcelDataTest, FormulasGiveStoredResultsAndBooleansTheirNames)
         worksheet_write_boolean(sheet, 1, 2, 1, nullptr);
         worksheet_write_boolean(sheet, 1, 3, 0, nullptr);
     });
-    EXPECT_EQ(records, (std::vector<Pairs>{
-                           {{"sum", "2.0"}, {"joined", "ab"}, {"yes", "TRUE"}, {"no", "FALSE"}}}));
+    EXPECT_EQ(records, (std::vector<Pairs>{{{"sum", "2.0"}, {"joined", "ab"}, {"yes", "TRUE"}, {"no", "FALSE"}}}));
 }
 
 TEST_F(ExcelDataTest, ErrorCellsGiveTheirErrorText)
@@ -194,14 +192,12 @@ TEST_F(ExcelDataTest, ColumnsWithoutHeaderAreLeftOutAndNumericHeadersBecomeText)
             worksheet_write_string(sheet, 1, column, values[column], nullptr);
         }
     });
-    EXPECT_EQ(records,
-              (std::vector<Pairs>{{{"name", "v0"}, {"2024.0", "v2"}, {"merged", "v3"}}}));
+    EXPECT_EQ(records, (std::vector<Pairs>{{{"name", "v0"}, {"2024.0", "v2"}, {"merged", "v3"}}}));
 }
 
 TEST_F(ExcelDataTest, RecordsShareOneKeyList)
 {
-    testing::write_table(path_, kSheet,
-                         testing::text_rows({{"k1", "k2"}, {"a", "b"}, {"c", "d"}, {"e", "f"}}));
+    testing::write_table(path_, kSheet, testing::text_rows({{"k1", "k2"}, {"a", "b"}, {"c", "d"}, {"e", "f"}}));
     const ReplaceDictList records = getExcelData(path_, kSheet);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(&records[0].key(1), &records[2].key(1));
@@ -232,8 +228,7 @@ void PrintTo(const FailureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-template <typename Failure>
-std::function<void(const std::string&)> fails_with()
+template <typename Failure> std::function<void(const std::string&)> fails_with()
 {
     return [](const std::string& path) {
         try {
@@ -257,25 +252,22 @@ TEST_P(ExcelDataFailureTest, FailsWithTheReadersErrorNamingTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ExcelDataFailureTest,
-    ::testing::Values(
-        FailureCase{"no_file", [](const std::string&) {}, fails_with<FileNotFoundError>()},
-        FailureCase{"not_a_zip",
-                    [](const std::string& path) {
-                        testing::write_binary_file(native_path(path), "PK? no");
-                    },
-                    fails_with<NotAPackageError>()},
-        FailureCase{"damaged_sheet",
-                    [](const std::string& path) {
-                        auto parts = testing::workbook_parts({{kSheet, "<row><c><v>1</v></row>"}});
-                        testing::write_binary_file(native_path(path),
-                                                   testing::make_zip(parts));
-                    },
-                    fails_with<DamagedPackageError>()},
-        FailureCase{"no_such_sheet",
-                    [](const std::string& path) {
-                        testing::write_table(path, "Sheet1", testing::text_rows({{"k"}, {"v"}}));
-                    },
-                    fails_with<SheetNotFoundError>()}),
+    ::testing::Values(FailureCase{"no_file", [](const std::string&) {}, fails_with<FileNotFoundError>()},
+                      FailureCase{
+                          "not_a_zip",
+                          [](const std::string& path) { testing::write_binary_file(native_path(path), "PK? no"); },
+                          fails_with<NotAPackageError>()},
+                      FailureCase{"damaged_sheet",
+                                  [](const std::string& path) {
+                                      auto parts = testing::workbook_parts({{kSheet, "<row><c><v>1</v></row>"}});
+                                      testing::write_binary_file(native_path(path), testing::make_zip(parts));
+                                  },
+                                  fails_with<DamagedPackageError>()},
+                      FailureCase{"no_such_sheet",
+                                  [](const std::string& path) {
+                                      testing::write_table(path, "Sheet1", testing::text_rows({{"k"}, {"v"}}));
+                                  },
+                                  fails_with<SheetNotFoundError>()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCell {
@@ -300,13 +292,12 @@ TEST_P(ExcelDataRefusal, NamesTheFileSheetAndCell)
     testing::TempDir dir;
     const std::string path = dir.file("名单.xlsx");
     const auto inline_text = [](const char* reference, const std::string& text) {
-        return std::string("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text +
-               "</t></is></c>";
+        return std::string("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
     };
     const auto parts = testing::workbook_parts(
-        {{kSheet, "<row r=\"1\">" + inline_text("A1", "oo名称oo") + inline_text("B1", c.b1) +
-                      "</row><row r=\"2\">" + inline_text("A2", "李四") + inline_text("B2", c.b2) +
-                      "</row>"}});
+        {{kSheet,
+          "<row r=\"1\">" + inline_text("A1", "oo名称oo") + inline_text("B1", c.b1) + "</row><row r=\"2\">" +
+              inline_text("A2", "李四") + inline_text("B2", c.b2) + "</row>"}});
     testing::write_binary_file(native_path(path), testing::make_zip(parts));
     try {
         getExcelData(path, kSheet);
@@ -356,14 +347,11 @@ TEST_F(ExcelDataTest, ManySharedStringsReadAsWritten)
             expected.push_back({{"oo名称oo", ""}, {"oo类别oo", ""}, {"oo金额oo", ""}, {"oo备注oo", ""}});
         } else if (row % 7 == 0) {
             rows.push_back({{}, {}, amount(row), {}});
-            expected.push_back({{"oo名称oo", ""},
-                                {"oo类别oo", ""},
-                                {"oo金额oo", number_text(amount(row))},
-                                {"oo备注oo", ""}});
+            expected.push_back(
+                {{"oo名称oo", ""}, {"oo类别oo", ""}, {"oo金额oo", number_text(amount(row))}, {"oo备注oo", ""}});
         } else {
             const bool gap = row % 5 == 0;
-            rows.push_back({name(row), category(row), amount(row),
-                            gap ? TableCell{} : TableCell{note(row)}});
+            rows.push_back({name(row), category(row), amount(row), gap ? TableCell{} : TableCell{note(row)}});
             expected.push_back({{"oo名称oo", name(row)},
                                 {"oo类别oo", category(row)},
                                 {"oo金额oo", number_text(amount(row))},
@@ -387,14 +375,12 @@ TEST_F(ExcelDataTest, CellsStoredOutOfOrderReadAsSorted)
     const std::string header = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                "<c r=\"B1\" t=\"inlineStr\"><is><t>k2</t></is></c></row>";
     const std::string row2 = "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"><v>2</v></c></row>";
-    const std::string row4 = "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c>" +
-                             inline_cell("B4", "own") + "</row>";
-    const std::string row4_backwards = "<row r=\"4\">" + inline_cell("B4", "own") +
-                                       "<c r=\"A4\" t=\"s\"><v>2</v></c></row>";
+    const std::string row4 = "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c>" + inline_cell("B4", "own") + "</row>";
+    const std::string row4_backwards =
+        "<row r=\"4\">" + inline_cell("B4", "own") + "<c r=\"A4\" t=\"s\"><v>2</v></c></row>";
     const std::string items = "<si><t>k1</t></si><si><t>shared</t></si><si><t>again</t></si>";
-    const std::vector<Pairs> expected{{{"k1", "shared"}, {"k2", "2.0"}},
-                                      {{"k1", ""}, {"k2", ""}},
-                                      {{"k1", "again"}, {"k2", "own"}}};
+    const std::vector<Pairs> expected{
+        {{"k1", "shared"}, {"k2", "2.0"}}, {{"k1", ""}, {"k2", ""}}, {{"k1", "again"}, {"k2", "own"}}};
     const auto read_rows = [&](const std::string& rows_xml) {
         const auto parts = testing::workbook_parts({{kSheet, rows_xml}}, items);
         testing::write_binary_file(native_path(path_), testing::make_zip(parts));
@@ -448,8 +434,7 @@ TEST_P(ExcelDataFirstFailure, IsTheOneAWholeReadingMeetsFirst)
     const FirstFailure& c = GetParam();
     testing::TempDir dir;
     const std::string path = dir.file("名单.xlsx");
-    testing::write_binary_file(native_path(path),
-                               testing::make_zip(testing::workbook_parts({{kSheet, c.rows_xml}})));
+    testing::write_binary_file(native_path(path), testing::make_zip(testing::workbook_parts({{kSheet, c.rows_xml}})));
     std::type_index failure = typeid(NoFailure);
     std::string message;
     try {
@@ -467,25 +452,24 @@ const std::string kRefusedA2 = row_of(2, inline_cell("A2", "a_x0001_b"));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExcelDataFirstFailure,
-    ::testing::Values(
-        FirstFailure{"damage_after_a_refused_value", ten_keys() + kRefusedA2 +
-                                                         row_of(3, "<c r=\"A3\"><v>x</v></c>"),
-                     typeid(DamagedPackageError),
-                     "part xl/worksheets/sheet1.xml: cell A3 holds \"x\", which is no number"},
-        FirstFailure{"too_many_rows_after_a_refused_value",
-                     ten_keys() + kRefusedA2 + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
-                     typeid(TableTooLargeError),
-                     "sheet \"替换信息\" has 1048575 rows under 10 keys, more than the 8388608 values"},
-        FirstFailure{"refused_key_before_too_many_rows",
-                     ten_keys(true) + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
-                     typeid(RefusedValueError), "sheet \"替换信息\" cell B1 holds U+0001"},
-        FirstFailure{"refused_value_in_a_row_stored_before_a_higher_one",
-                     ten_keys() + row_of(3, inline_cell("C3", "_x0002_")) + kRefusedA2,
-                     typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0001"},
-        FirstFailure{"refused_value_left_of_another", ten_keys() + row_of(2, inline_cell("A2", "_x0002_") +
-                                                                              inline_cell("B2", "_x0001_")),
-                     typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0002"},
-        FirstFailure{"refused_key_without_data_rows", ten_keys(true), typeid(NoFailure), ""}),
+    ::testing::Values(FirstFailure{"damage_after_a_refused_value",
+                                   ten_keys() + kRefusedA2 + row_of(3, "<c r=\"A3\"><v>x</v></c>"),
+                                   typeid(DamagedPackageError),
+                                   "part xl/worksheets/sheet1.xml: cell A3 holds \"x\", which is no number"},
+                      FirstFailure{"too_many_rows_after_a_refused_value",
+                                   ten_keys() + kRefusedA2 + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
+                                   typeid(TableTooLargeError),
+                                   "sheet \"替换信息\" has 1048575 rows under 10 keys, more than the 8388608 values"},
+                      FirstFailure{"refused_key_before_too_many_rows",
+                                   ten_keys(true) + row_of(1048576, "<c r=\"A1048576\"><v>1</v></c>"),
+                                   typeid(RefusedValueError), "sheet \"替换信息\" cell B1 holds U+0001"},
+                      FirstFailure{"refused_value_in_a_row_stored_before_a_higher_one",
+                                   ten_keys() + row_of(3, inline_cell("C3", "_x0002_")) + kRefusedA2,
+                                   typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0001"},
+                      FirstFailure{"refused_value_left_of_another",
+                                   ten_keys() + row_of(2, inline_cell("A2", "_x0002_") + inline_cell("B2", "_x0001_")),
+                                   typeid(RefusedValueError), "sheet \"替换信息\" cell A2 holds U+0002"},
+                      FirstFailure{"refused_key_without_data_rows", ten_keys(true), typeid(NoFailure), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a reading told of the keys, and how often.

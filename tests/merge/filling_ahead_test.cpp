@@ -72,8 +72,7 @@ protected:
         TemplateCache cache(way);
         cache.read(other.file("模板.docx"));
         FilledRecord filled;
-        filled.package =
-            cache.fill(record, [&](const std::string& line) { filled.keep_trace(line); }).to_bytes();
+        filled.package = cache.fill(record, [&](const std::string& line) { filled.keep_trace(line); }).to_bytes();
         return filled;
     }
 
@@ -118,7 +117,8 @@ TEST_F(FillingAheadTest, ATemplateReadBeforeTheKeysAreKnownFillsAlike)
                     table.set_value(told);
                 }
             }
-            FillingAhead filling(template_path(), list, read_template(template_path(), FillWay::Spliced, std::move(keys)),
+            FillingAhead filling(template_path(), list,
+                                 read_template(template_path(), FillWay::Spliced, std::move(keys)),
                                  [&](const ReplaceDict&) { return folder.file("模板-名.docx"); });
             for (std::size_t index = 0; index < list.size(); ++index) {
                 expect_same(filling.take(index, bytes), in_turn(bytes, list[index], FillWay::Spliced));
@@ -130,9 +130,8 @@ TEST_F(FillingAheadTest, ATemplateReadBeforeTheKeysAreKnownFillsAlike)
 TEST_F(FillingAheadTest, ATemplateThatCannotBeReadDoesNotWaitForTheKeys)
 {
     std::promise<ReplaceDict::Keys> never_told;
-    auto read = std::async(std::launch::async, [&] {
-        return read_template(template_path(), FillWay::Spliced, never_told.get_future());
-    });
+    auto read = std::async(std::launch::async,
+                           [&] { return read_template(template_path(), FillWay::Spliced, never_told.get_future()); });
     ASSERT_EQ(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_THROW(std::rethrow_exception(read.get().failure), FileNotFoundError);
 }

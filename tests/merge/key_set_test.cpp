@@ -14,8 +14,7 @@ namespace quorvane {
 namespace {
 
 // The answer by searching for each key in turn.
-std::size_t first_by_search(const std::vector<std::string>& keys, const std::string& text,
-                            std::size_t first)
+std::size_t first_by_search(const std::vector<std::string>& keys, const std::string& text, std::size_t first)
 {
     for (std::size_t index = first; index < keys.size(); ++index) {
         if (!keys[index].empty() && text.find(keys[index]) != std::string::npos) {
@@ -72,18 +71,14 @@ TEST_P(FirstOccurring, FindsTheFirstKeyFromTheGivenOneThatOccurs)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstOccurring,
-    ::testing::Values(
-        Case{"NoKeys", {}, "oo名称oo", 0, 0},
-        Case{"EmptyKeyNeverOccurs", {"", "x"}, "abc", 0, 2},
-        Case{"LaterKeyEarlierInText", {"oo金额oo", "oo名称oo"}, "oo名称oo与oo金额oo", 0, 0},
-        Case{"FromASkipsEarlierKeys", {"oo金额oo", "oo名称oo"}, "oo名称oo与oo金额oo", 1, 1},
-        Case{"KeyInsideAnotherKey", {"abcd", "bc"}, "xabcx", 0, 1},
-        Case{"SuffixFoundThroughFailure", {"abcd", "cde"}, "abcde", 1, 1},
-        Case{"SuffixOfLongerMatch", {"needle", "le"}, "needle", 1, 1},
-        Case{"KeyAtVeryEnd", {"zz"}, "aaazz", 0, 0},
-        Case{"PartialOnly", {"oo名称oo"}, "oo名称o", 0, 1},
-        Case{"LineFeedInKey", {"a\nb"}, "xa\nby", 0, 0},
-        Case{"FirstPastTheEnd", {"a"}, "a", 1, 1}),
+    ::testing::Values(Case{"NoKeys", {}, "oo名称oo", 0, 0}, Case{"EmptyKeyNeverOccurs", {"", "x"}, "abc", 0, 2},
+                      Case{"LaterKeyEarlierInText", {"oo金额oo", "oo名称oo"}, "oo名称oo与oo金额oo", 0, 0},
+                      Case{"FromASkipsEarlierKeys", {"oo金额oo", "oo名称oo"}, "oo名称oo与oo金额oo", 1, 1},
+                      Case{"KeyInsideAnotherKey", {"abcd", "bc"}, "xabcx", 0, 1},
+                      Case{"SuffixFoundThroughFailure", {"abcd", "cde"}, "abcde", 1, 1},
+                      Case{"SuffixOfLongerMatch", {"needle", "le"}, "needle", 1, 1},
+                      Case{"KeyAtVeryEnd", {"zz"}, "aaazz", 0, 0}, Case{"PartialOnly", {"oo名称oo"}, "oo名称o", 0, 1},
+                      Case{"LineFeedInKey", {"a\nb"}, "xa\nby", 0, 0}, Case{"FirstPastTheEnd", {"a"}, "a", 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeySet, AgreesWithSearchingForEachKeyOnRandomKeysAndTexts)
@@ -115,8 +110,7 @@ TEST(KeySet, AgreesWithSearchingForEachKeyOnRandomKeysAndTexts)
                     << "text \"" << text << "\" from key " << first;
             }
             ASSERT_EQ(set.any_occurs(text), first_by_search(keys, text, 0) < keys.size());
-            ASSERT_EQ(set.may_meet_a_key(text), meets_by_trying_every_shift(keys, text))
-                << "text \"" << text << "\"";
+            ASSERT_EQ(set.may_meet_a_key(text), meets_by_trying_every_shift(keys, text)) << "text \"" << text << "\"";
         }
     }
 }
@@ -128,10 +122,10 @@ TEST(KeySet, ATextMayMeetAKeyByHoldingItOrOverlappingEitherEnd)
     EXPECT_FALSE(keys.may_meet_a_key("2000"));
     EXPECT_FALSE(keys.may_meet_a_key(""));
     EXPECT_TRUE(keys.may_meet_a_key("付oo名称oo"));  // holds a key
-    EXPECT_TRUE(keys.may_meet_a_key("李o"));         // a key may begin at its end
-    EXPECT_TRUE(keys.may_meet_a_key("12000"));       // a key may end at its start
-    EXPECT_TRUE(keys.may_meet_a_key("名称"));        // a key may hold it
-    EXPECT_TRUE(keys.may_meet_a_key("称oo名"));      // one key may end in it, another begin
+    EXPECT_TRUE(keys.may_meet_a_key("李o"));  // a key may begin at its end
+    EXPECT_TRUE(keys.may_meet_a_key("12000"));  // a key may end at its start
+    EXPECT_TRUE(keys.may_meet_a_key("名称"));  // a key may hold it
+    EXPECT_TRUE(keys.may_meet_a_key("称oo名"));  // one key may end in it, another begin
 }
 
 }  // namespace

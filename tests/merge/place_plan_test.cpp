@@ -39,8 +39,7 @@ TEST_P(PlacePlanValues, FillLikeChangingTheElementsOrNotAtAll)
         "模板.docx");
     ASSERT_TRUE(source.can_splice());
     ASSERT_EQ(source.places().size(), 2u);
-    const ReplaceDict record =
-        ReplaceDict::from_pairs({{"oo名称oo", GetParam().value}, {"oo金额oo", "300"}});
+    const ReplaceDict record = ReplaceDict::from_pairs({{"oo名称oo", GetParam().value}, {"oo金额oo", "300"}});
 
     for (std::size_t place = 0; place < source.places().size(); ++place) {
         const PlacePlan plan(source, place, record.shared_keys());
@@ -49,8 +48,7 @@ TEST_P(PlacePlanValues, FillLikeChangingTheElementsOrNotAtAll)
         std::string values;
         std::vector<std::size_t> ends;
         const bool filled = plan.fill(
-            PlanValues(record), [&](const std::string& line) { planned_trace.push_back(line); },
-            values, ends);
+            PlanValues(record), [&](const std::string& line) { planned_trace.push_back(line); }, values, ends);
         EXPECT_EQ(filled, GetParam().from_plan) << "place " << place;
         if (!filled) {
             EXPECT_TRUE(planned_trace.empty());
@@ -83,27 +81,24 @@ TEST_P(PlacePlanValues, FillLikeChangingTheElementsOrNotAtAll)
 INSTANTIATE_TEST_SUITE_P(
     Values, PlacePlanValues,
     ::testing::Values(Case{"Chinese", "李四", true}, Case{"OneCharacter", "x", true},
-                      Case{"XmlSpecials", "Li & <Si> \"'", true},
-                      Case{"SpacesAtBothEnds", "  李四  ", true},
-                      Case{"CouldBeginAKeyButDoesNot", "李o", true},
-                      Case{"Empty", "", false}, Case{"Tab", "李\t四", false},
-                      Case{"LineFeed", "李\n四", false}, Case{"CarriageReturn", "李\r四", false},
-                      Case{"OnlyTheKeysCharacters", "oo", false},
-                      Case{"TheKeyItself", "oo名称oo", false},
-                      Case{"HoldsALaterKey", "付oo金额oo", false},
+                      Case{"XmlSpecials", "Li & <Si> \"'", true}, Case{"SpacesAtBothEnds", "  李四  ", true},
+                      Case{"CouldBeginAKeyButDoesNot", "李o", true}, Case{"Empty", "", false},
+                      Case{"Tab", "李\t四", false}, Case{"LineFeed", "李\n四", false},
+                      Case{"CarriageReturn", "李\r四", false}, Case{"OnlyTheKeysCharacters", "oo", false},
+                      Case{"TheKeyItself", "oo名称oo", false}, Case{"HoldsALaterKey", "付oo金额oo", false},
                       Case{"MakesALaterKeyWithTheTextAfterIt", "oo金", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlacePlan, KeysHoldingTheStandInsCharactersAreNeverPlanned)
 {
-    const PreparedTemplate source(testing::make_docx(paragraph_xml(run_xml("甲\xEE\x80\x80乙"))),
-                                  "模板.docx");
+    const PreparedTemplate source(testing::make_docx(paragraph_xml(run_xml("甲\xEE\x80\x80乙"))), "模板.docx");
     const ReplaceDict record = ReplaceDict::from_pairs({{"\xEE\x80\x80", "李四"}});
     const PlacePlan plan(source, 0, record.shared_keys());
     EXPECT_FALSE(plan.usable());
     std::string values;
     std::vector<std::size_t> ends;
-    EXPECT_FALSE(plan.fill(PlanValues(record), [](const std::string&) {}, values, ends));
+    EXPECT_FALSE(plan.fill(
+        PlanValues(record), [](const std::string&) {}, values, ends));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -22,8 +22,7 @@ std::vector<std::string> values_of(const ReplaceDict& record)
     return values;
 }
 
-const ReplaceDict::Keys kKeys =
-    std::make_shared<const KeySet>(std::vector<std::string>{"k1", "k2", "k3", "k4"});
+const ReplaceDict::Keys kKeys = std::make_shared<const KeySet>(std::vector<std::string>{"k1", "k2", "k3", "k4"});
 
 TEST(ReplaceDict, ValuesLieInTheSharedTextOrInTheRecordsOwn)
 {
@@ -53,8 +52,7 @@ TEST(ReplaceDict, ValuesLieInTheSharedTextOrInTheRecordsOwn)
             const std::size_t offset = starts[key].first + (starts[key].second ? 0 : shared.size());
             spans.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(values[key].size())});
         }
-        const ReplaceDict record(kKeys, has_shared ? std::make_shared<const std::string>(shared) : nullptr, own,
-                                 spans);
+        const ReplaceDict record(kKeys, has_shared ? std::make_shared<const std::string>(shared) : nullptr, own, spans);
         ASSERT_EQ(values_of(record), values) << "round " << round;
         EXPECT_EQ(record.find("k2"), values[1]);
     }
@@ -90,8 +88,7 @@ TEST(ReplaceDict, CopiesHoldTheSameValuesAndKeepTheSharedTextAlive)
 
 TEST(ReplaceDict, FromValuesAndFromPairsHoldTheirOwnText)
 {
-    EXPECT_EQ(values_of(ReplaceDict(kKeys, {"a", "", "bc", "d"})),
-              (std::vector<std::string>{"a", "", "bc", "d"}));
+    EXPECT_EQ(values_of(ReplaceDict(kKeys, {"a", "", "bc", "d"})), (std::vector<std::string>{"a", "", "bc", "d"}));
     const ReplaceDict record = ReplaceDict::from_pairs({{"x", "1"}, {"y", "2"}, {"x", "3"}});
     ASSERT_EQ(record.size(), 2u);
     EXPECT_EQ(record.key(0), "x");

@@ -46,47 +46,52 @@ const std::string kNotADocumentCharacter = ", a character no document may hold";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableValue,
-    ::testing::Values(
-        ValueCase{"plain", "李四", ""},
-        ValueCase{"empty", "", ""},
-        ValueCase{"tab_line_feed_carriage_return", "a\tb\nc\rd", ""},
-        ValueCase{"last_characters_before_the_gaps", "\xed\x9f\xbf\xef\xbf\xbd", ""},
-        ValueCase{"beyond_the_basic_plane", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", ""},
-        ValueCase{"longest_cell", std::string(kMaxCellCharacters, 'x'), ""},
-        ValueCase{"longest_cell_in_chinese", [] {
-                      std::string text;
-                      for (std::size_t i = 0; i < kMaxCellCharacters; ++i) {
-                          text += "字";
-                      }
-                      return text;
-                  }(), ""},
-        ValueCase{"nul", std::string("甲\0乙", 7), "holds U+0000" + kNotADocumentCharacter},
-        ValueCase{"start_of_heading", "a\x01", "holds U+0001" + kNotADocumentCharacter},
-        ValueCase{"vertical_tab", "a\x0b", "holds U+000B" + kNotADocumentCharacter},
-        ValueCase{"unit_separator", "\x1f", "holds U+001F" + kNotADocumentCharacter},
-        ValueCase{"fffe", "\xef\xbf\xbe", "holds U+FFFE" + kNotADocumentCharacter},
-        ValueCase{"ffff", "\xef\xbf\xbf", "holds U+FFFF" + kNotADocumentCharacter},
-        ValueCase{"lone_surrogate", "\xed\xa0\x80", "holds bytes that are not UTF-8 text"},
-        ValueCase{"stray_continuation_byte", "a\x80", "holds bytes that are not UTF-8 text"},
-        ValueCase{"cut_sequence", "a\xe4\xb8", "holds bytes that are not UTF-8 text"},
-        ValueCase{"overlong_slash", "\xc0\xaf", "holds bytes that are not UTF-8 text"},
-        ValueCase{"overlong_slash_in_three_bytes", "字\xe0\x80\xaf", "holds bytes that are not UTF-8 text"},
-        ValueCase{"three_byte_lead_before_ascii", "\xe5\xad\x41", "holds bytes that are not UTF-8 text"},
-        ValueCase{"beyond_unicode", "\xf4\x90\x80\x80", "holds bytes that are not UTF-8 text"},
-        ValueCase{"latin_1", "caf\xe9", "holds bytes that are not UTF-8 text"},
-        ValueCase{"one_over_the_cell", std::string(kMaxCellCharacters + 1, 'x'),
-                  "holds 32768 characters, more than the 32767 a cell can hold"},
-        ValueCase{"one_over_the_cell_in_chinese", [] {
-                      std::string text;
-                      for (std::size_t i = 0; i <= kMaxCellCharacters; ++i) {
-                          text += "字";
-                      }
-                      return text;
-                  }(), "holds 32768 characters, more than the 32767 a cell can hold"},
-        ValueCase{"surrogate_pairs_count_twice", [] {
-                      std::string text(kMaxCellCharacters - 1, 'x');
-                      return text + "\xf0\x9f\x98\x80";
-                  }(), "holds 32768 characters, more than the 32767 a cell can hold"}),
+    ::testing::Values(ValueCase{"plain", "李四", ""}, ValueCase{"empty", "", ""},
+                      ValueCase{"tab_line_feed_carriage_return", "a\tb\nc\rd", ""},
+                      ValueCase{"last_characters_before_the_gaps", "\xed\x9f\xbf\xef\xbf\xbd", ""},
+                      ValueCase{"beyond_the_basic_plane", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", ""},
+                      ValueCase{"longest_cell", std::string(kMaxCellCharacters, 'x'), ""},
+                      ValueCase{"longest_cell_in_chinese",
+                                [] {
+                                    std::string text;
+                                    for (std::size_t i = 0; i < kMaxCellCharacters; ++i) {
+                                        text += "字";
+                                    }
+                                    return text;
+                                }(),
+                                ""},
+                      ValueCase{"nul", std::string("甲\0乙", 7), "holds U+0000" + kNotADocumentCharacter},
+                      ValueCase{"start_of_heading", "a\x01", "holds U+0001" + kNotADocumentCharacter},
+                      ValueCase{"vertical_tab", "a\x0b", "holds U+000B" + kNotADocumentCharacter},
+                      ValueCase{"unit_separator", "\x1f", "holds U+001F" + kNotADocumentCharacter},
+                      ValueCase{"fffe", "\xef\xbf\xbe", "holds U+FFFE" + kNotADocumentCharacter},
+                      ValueCase{"ffff", "\xef\xbf\xbf", "holds U+FFFF" + kNotADocumentCharacter},
+                      ValueCase{"lone_surrogate", "\xed\xa0\x80", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"stray_continuation_byte", "a\x80", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"cut_sequence", "a\xe4\xb8", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"overlong_slash", "\xc0\xaf", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"overlong_slash_in_three_bytes", "字\xe0\x80\xaf",
+                                "holds bytes that are not UTF-8 text"},
+                      ValueCase{"three_byte_lead_before_ascii", "\xe5\xad\x41", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"beyond_unicode", "\xf4\x90\x80\x80", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"latin_1", "caf\xe9", "holds bytes that are not UTF-8 text"},
+                      ValueCase{"one_over_the_cell", std::string(kMaxCellCharacters + 1, 'x'),
+                                "holds 32768 characters, more than the 32767 a cell can hold"},
+                      ValueCase{"one_over_the_cell_in_chinese",
+                                [] {
+                                    std::string text;
+                                    for (std::size_t i = 0; i <= kMaxCellCharacters; ++i) {
+                                        text += "字";
+                                    }
+                                    return text;
+                                }(),
+                                "holds 32768 characters, more than the 32767 a cell can hold"},
+                      ValueCase{"surrogate_pairs_count_twice",
+                                [] {
+                                    std::string text(kMaxCellCharacters - 1, 'x');
+                                    return text + "\xf0\x9f\x98\x80";
+                                }(),
+                                "holds 32768 characters, more than the 32767 a cell can hold"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePoints, ReadOneAtATimeAndLeaveThePlaceOnFailure)

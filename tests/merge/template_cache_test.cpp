@@ -7,8 +7,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,14 +43,13 @@ Filled opened_afresh(const std::string& package, const ReplaceDict& record)
 Filled from_cache(TemplateCache& cache, const ReplaceDict& record)
 {
     Filled filled;
-    const FilledDocument document =
-        cache.fill(record, [&](const std::string& line) { filled.trace.push_back(line); });
+    const FilledDocument document = cache.fill(record, [&](const std::string& line) { filled.trace.push_back(line); });
     filled.document_xml = testing::read_zip(document.to_bytes()).at("word/document.xml");
     return filled;
 }
 
-const std::shared_ptr<const KeySet> kKeys = std::make_shared<const KeySet>(std::vector<std::string>{
-    "oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "B", "oo日期oo"});
+const std::shared_ptr<const KeySet> kKeys = std::make_shared<const KeySet>(
+    std::vector<std::string>{"oo名称oo", "oo金额oo", "oo\n乙", "前\t", "A", "B", "oo日期oo"});
 
 // Values that test every path: line feeds and tabs, XML's special characters, a value holding
 // its own key, a value that makes a later key occur, empty values, values made only of their
@@ -114,8 +113,8 @@ std::vector<Case> cases()
     const std::string split_cell = paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo"));
     std::vector<Case> all = {
         {"Hyperlinks",
-         testing::make_docx(paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("链接oo名称oo") +
-                                          "</w:hyperlink>" + run_xml("后oo金额oo")))},
+         testing::make_docx(paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("链接oo名称oo") + "</w:hyperlink>" +
+                                          run_xml("后oo金额oo")))},
         {"InsertionsAndDeletions",
          testing::make_docx(paragraph_xml(
              R"(<w:ins w:id="1" w:author="a" w:date="2024-01-01T00:00:00Z">)" + run_xml("插入oo名称oo") +
@@ -128,50 +127,50 @@ std::vector<Case> cases()
              R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)" +
              run_xml("oo金额oo") + R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"))},
         {"NestedTables",
-         testing::make_docx(table_xml(
-             {{paragraph_xml(run_xml("外oo名称oo")) +
-                   table_xml({{paragraph_xml(run_xml("内oo名称oo")), paragraph_xml(run_xml("B"))}}) +
-                   paragraph_xml(run_xml("后oo金额oo")),
-               paragraph_xml(run_xml("无"))}}))},
-        {"MergedCells",
          testing::make_docx(
-             "<w:tbl><w:tr>"
-             R"(<w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr>)" + paragraph_xml(run_xml("跨列oo名称oo")) +
-             "</w:tc></w:tr><w:tr>"
-             R"(<w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>)" + paragraph_xml(run_xml("oo金额oo")) +
-             "</w:tc><w:tc>" + paragraph_xml(run_xml("A")) + "</w:tc></w:tr><w:tr>"
-             "<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc>" + paragraph_xml(run_xml("B")) +
-             "</w:tc></w:tr></w:tbl>")},
+             table_xml({{paragraph_xml(run_xml("外oo名称oo")) +
+                             table_xml({{paragraph_xml(run_xml("内oo名称oo")), paragraph_xml(run_xml("B"))}}) +
+                             paragraph_xml(run_xml("后oo金额oo")),
+                         paragraph_xml(run_xml("无"))}}))},
+        {"MergedCells",
+         testing::make_docx("<w:tbl><w:tr>"
+                            R"(<w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr>)" +
+                            paragraph_xml(run_xml("跨列oo名称oo")) +
+                            "</w:tc></w:tr><w:tr>"
+                            R"(<w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>)" +
+                            paragraph_xml(run_xml("oo金额oo")) + "</w:tc><w:tc>" + paragraph_xml(run_xml("A")) +
+                            "</w:tc></w:tr><w:tr>"
+                            "<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc>" +
+                            paragraph_xml(run_xml("B")) + "</w:tc></w:tr></w:tbl>")},
         {"TabsAndBreaks",
          testing::make_docx(
              paragraph_xml("<w:r><w:t>前</w:t><w:tab/><w:t>oo名称oo</w:t><w:br/><w:t>后</w:t></w:r>") +
              table_xml({{paragraph_xml("<w:r><w:t>前</w:t><w:tab/><w:t>oo金额oo</w:t><w:cr/></w:r>")}}))},
         {"MarkersSpreadOverRunsInCells",
-         testing::make_docx(paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo")) +
-                            table_xml({{split_cell, paragraph_xml(run_xml("oo金", "<w:i/>") +
-                                                                  run_xml("额oo", "<w:b/>"))}}))},
+         testing::make_docx(
+             paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo")) +
+             table_xml({{split_cell, paragraph_xml(run_xml("oo金", "<w:i/>") + run_xml("额oo", "<w:b/>"))}}))},
         {"KeysWithLineFeeds",
-         testing::make_docx(table_xml(
-             {{paragraph_xml(run_xml("甲oo")) + paragraph_xml(run_xml("乙oo名称oo")),
-               paragraph_xml(run_xml("甲")) + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>" +
-                   paragraph_xml(run_xml("oo\n乙"))}}))},
+         testing::make_docx(
+             table_xml({{paragraph_xml(run_xml("甲oo")) + paragraph_xml(run_xml("乙oo名称oo")),
+                         paragraph_xml(run_xml("甲")) + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>" +
+                             paragraph_xml(run_xml("oo\n乙"))}}))},
         {"KeyOverThreeRunsWithoutPreservedSpaces",
          testing::make_docx(table_xml({{paragraph_xml(
-             "<w:r><w:t>oo名</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>称oooo名</w:t></w:r>"
-             "<w:r><w:t>称oo</w:t></w:r><w:r><w:tab/><w:t>A</w:t><w:noBreakHyphen/></w:r>")}}) +
+                                "<w:r><w:t>oo名</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>称oooo名</w:t></w:r>"
+                                "<w:r><w:t>称oo</w:t></w:r><w:r><w:tab/><w:t>A</w:t><w:noBreakHyphen/></w:r>")}}) +
                             paragraph_xml("<w:r><w:t>oo名称oo</w:t></w:r><w:r><w:t>A</w:t></w:r>"))},
         {"ContentControlsAndEmptyParagraphs",
-         testing::make_docx("<w:p/>" +
-                            paragraph_xml("<w:sdt><w:sdtPr/><w:sdtContent>" + run_xml("控件oo名称oo") +
-                                          "</w:sdtContent></w:sdt>") +
-                            table_xml({{"<w:p/>"}}) + "<w:sectPr/>")},
+         testing::make_docx(
+             "<w:p/>" +
+             paragraph_xml("<w:sdt><w:sdtPr/><w:sdtContent>" + run_xml("控件oo名称oo") + "</w:sdtContent></w:sdt>") +
+             table_xml({{"<w:p/>"}}) + "<w:sectPr/>")},
         {"BoundContentControls",
          testing::make_zip(testing::with_custom_xml(
-             testing::docx_parts(
-                 paragraph_xml(testing::bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
-                 paragraph_xml(testing::bound_control_xml("other", run_xml("无"))) +
-                 table_xml({{paragraph_xml(testing::bound_control_xml("amount", run_xml("oo金额oo"))),
-                             testing::bound_control_xml("block", paragraph_xml(run_xml("A")))}})),
+             testing::docx_parts(paragraph_xml(testing::bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
+                                 paragraph_xml(testing::bound_control_xml("other", run_xml("无"))) +
+                                 table_xml({{paragraph_xml(testing::bound_control_xml("amount", run_xml("oo金额oo"))),
+                                             testing::bound_control_xml("block", paragraph_xml(run_xml("A")))}})),
              {{"name", "旧名称"}, {"other", "无"}, {"amount", "1"}, {"block", "A"}})),
          false},
     };

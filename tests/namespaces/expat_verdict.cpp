@@ -40,8 +40,10 @@ std::string expat_refusal(std::string_view xml)
                                                                               &XML_ParserFree);
     Verdict verdict{parser.get(), {}};
     XML_SetUserData(parser.get(), &verdict);
-    XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
-                                                    int) { refuse(*static_cast<Verdict*>(data), "a document type"); });
+    XML_SetStartDoctypeDeclHandler(parser.get(),
+                                   [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                                       refuse(*static_cast<Verdict*>(data), "a document type");
+                                   });
     XML_SetXmlDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char* encoding, int) {
         if (encoding != nullptr && !is_unicode_encoding(encoding)) {
             refuse(*static_cast<Verdict*>(data), std::string("the encoding ") + encoding);

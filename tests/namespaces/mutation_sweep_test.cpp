@@ -31,7 +31,9 @@ std::size_t mutation_count()
 std::string mutated(std::string xml, std::mt19937& random)
 {
     constexpr std::string_view kMarkup = "<>/:=\"'&;#x w\n";
-    const auto position = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    const auto position = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
     const char markup = kMarkup[position(kMarkup.size())];
     const std::size_t at = position(xml.size());
     switch (position(4)) {
@@ -75,9 +77,8 @@ TEST(MutationSweep, EveryAcceptedTemplateGivesOutputsANamespaceAwareReaderTakes)
         ++accepted;
         for (const auto& [name, content] : testing::read_zip(output)) {
             if (name.ends_with(".xml") || name.ends_with(".rels")) {
-                ASSERT_EQ(testing::expat_refusal(content), "")
-                    << "mutation " << i << ", part " << name << ":\n"
-                    << testing::part_named(mutant, "word/document.xml");
+                ASSERT_EQ(testing::expat_refusal(content), "") << "mutation " << i << ", part " << name << ":\n"
+                                                               << testing::part_named(mutant, "word/document.xml");
             }
         }
     }

@@ -62,14 +62,12 @@ TEST(SampleTemplate, ReadsBackWithItsParagraphsRunsAndTable)
     const DocxDocument document = DocxDocument::open(dir.file("示例word模板.docx"));
 
     EXPECT_EQ(runs_per_paragraph(document),
-              (std::vector<std::vector<std::string>>{
-                  {"这里是姓名：oo名称oo"}, {kDateLine}, {kMarkerLine}}));
+              (std::vector<std::vector<std::string>>{{"这里是姓名：oo名称oo"}, {kDateLine}, {kMarkerLine}}));
     const std::vector<Table> tables = document.body_tables();
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(cell_texts(tables[0]),
-              (std::vector<std::vector<std::string>>{
-                  {"oo名称oo的工资情况", "oo金额oo"},
-                  {"这里类似进行扩张", "用自定义的特殊标识即可，比如oo字符oo"}}));
+              (std::vector<std::vector<std::string>>{{"oo名称oo的工资情况", "oo金额oo"},
+                                                     {"这里类似进行扩张", "用自定义的特殊标识即可，比如oo字符oo"}}));
 }
 
 TEST(SampleTemplate, IsAValidPackageWithTheTableInTableGridAndNothingElseStyled)
@@ -123,9 +121,9 @@ TEST(SampleTable, HoldsEighteenTextCellsOnItsOneSheet)
 
     const ReplaceDictList records = getExcelData(dir.file("示例excel替换信息表.xlsx"), "替换信息");
     ASSERT_EQ(records.size(), 2u);
-    const std::vector<std::string> keys{"oo名称oo",    "oo金额oo",
-                                        "oo落款日期oo", "oo关键字oo",
-                                        "oo继续扩展,可以无限扩展，oo标识符也可以去掉oo", "比如这个"};
+    const std::vector<std::string> keys{
+        "oo名称oo", "oo金额oo", "oo落款日期oo", "oo关键字oo", "oo继续扩展,可以无限扩展，oo标识符也可以去掉oo",
+        "比如这个"};
     const std::vector<std::vector<std::string>> values{
         {"李四", "300", "5月1日", "oo关键字oo", "##可以无限扩展，oo标识符也可以去掉##", "替换为那个1"},
         {"王五", "400", "5月1日", "替换为其他", "替换为##其他", "替换为那个2"}};
@@ -144,12 +142,14 @@ TEST(SampleFiles, GoThroughTheBatchRunIntoTheTwoDescribedDocuments)
     write_sample_template(sample_template_path(dir.file("")));
     write_sample_table(sample_table_path(dir.file("")));
     std::vector<std::string> run_log;
-    run_batch(dir.file("示例word模板.docx"), dir.file("示例excel替换信息表.xlsx"),
-              [](const std::string&) {}, [&](const std::string& line) { run_log.push_back(line); });
+    run_batch(
+        dir.file("示例word模板.docx"), dir.file("示例excel替换信息表.xlsx"), [](const std::string&) {},
+        [&](const std::string& line) { run_log.push_back(line); });
 
     const std::string hyphens(30, '-');
-    EXPECT_EQ(run_log, (std::vector<std::string>{"共需生成2个替换后的新文件,已替换完成1个，", hyphens,
-                                                 "共需生成2个替换后的新文件,已替换完成2个，", hyphens}));
+    EXPECT_EQ(run_log,
+              (std::vector<std::string>{"共需生成2个替换后的新文件,已替换完成1个，", hyphens,
+                                        "共需生成2个替换后的新文件,已替换完成2个，", hyphens}));
     struct Expected {
         const char* file;
         const char* name;
@@ -165,16 +165,15 @@ TEST(SampleFiles, GoThroughTheBatchRunIntoTheTwoDescribedDocuments)
                    "oo标识符也可以去掉##"}}) {
         const DocxDocument document = DocxDocument::open(dir.file(expected.file));
         EXPECT_EQ(runs_per_paragraph(document),
-                  (std::vector<std::vector<std::string>>{
-                      {std::string("这里是姓名：") + expected.name},
-                      {std::string(27, ' ') + "这里是落款日期：5月1日"},
-                      {expected.marker_line}}));
+                  (std::vector<std::vector<std::string>>{{std::string("这里是姓名：") + expected.name},
+                                                         {std::string(27, ' ') + "这里是落款日期：5月1日"},
+                                                         {expected.marker_line}}));
         const std::vector<Table> tables = document.body_tables();
         ASSERT_EQ(tables.size(), 1u);
-        EXPECT_EQ(cell_texts(tables[0]),
-                  (std::vector<std::vector<std::string>>{
-                      {std::string(expected.name) + "的工资情况", expected.amount},
-                      {"这里类似进行扩张", "用自定义的特殊标识即可，比如oo字符oo"}}));
+        EXPECT_EQ(
+            cell_texts(tables[0]),
+            (std::vector<std::vector<std::string>>{{std::string(expected.name) + "的工资情况", expected.amount},
+                                                   {"这里类似进行扩张", "用自定义的特殊标识即可，比如oo字符oo"}}));
         const auto parts = testing::read_zip(testing::read_binary_file(dir.file(expected.file)));
         EXPECT_NE(parts.at("word/document.xml").find("<w:tblStyle"), std::string::npos);
     }
@@ -205,10 +204,10 @@ TEST(SampleFiles, OverlappingGenerationsLeaveWholeFiles)
     first.join();
     second.join();
 
-    EXPECT_EQ(dir.listing(),
-              (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
-    EXPECT_EQ(testing::package_problems(testing::read_binary_file(dir.path() / testing::utf8_path("示例word模板.docx"))),
-              std::vector<std::string>{});
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"示例excel替换信息表.xlsx", "示例word模板.docx"}));
+    EXPECT_EQ(
+        testing::package_problems(testing::read_binary_file(dir.path() / testing::utf8_path("示例word模板.docx"))),
+        std::vector<std::string>{});
     EXPECT_EQ(getExcelData(table_path, "替换信息").size(), 2u);
 }
 

@@ -26,8 +26,7 @@ void* run_job(void* argument)
 
 }  // namespace
 
-std::string nested(std::string_view open, std::string_view close, std::size_t depth,
-                   std::string_view inner)
+std::string nested(std::string_view open, std::string_view close, std::size_t depth, std::string_view inner)
 {
     std::string xml;
     xml.reserve(depth * (open.size() + close.size()) + inner.size());

@@ -15,8 +15,7 @@ namespace quorvane::testing {
 inline constexpr std::size_t kHostileDepth = 100'000;
 
 // `inner` inside `depth` copies of `open` ... `close`.
-std::string nested(std::string_view open, std::string_view close, std::size_t depth,
-                   std::string_view inner);
+std::string nested(std::string_view open, std::string_view close, std::size_t depth, std::string_view inner);
 
 // Runs `work` to its end on a new thread with a 256 KiB stack. An exception `work` throws is
 // thrown again here.

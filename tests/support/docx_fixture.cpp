@@ -59,8 +59,8 @@ std::string& part_in(PackageParts& parts, std::string_view name)
 std::string bound_control_xml(std::string_view field, std::string_view content_xml)
 {
     return R"(<w:sdt><w:sdtPr><w:alias w:val=")" + std::string(field) + R"("/><w:dataBinding w:xpath="/root[1]/)" +
-           std::string(field) + R"([1]" w:storeItemID=")" + std::string(kStoreItemId) +
-           R"("/><w:text/></w:sdtPr><w:sdtContent>)" + std::string(content_xml) + "</w:sdtContent></w:sdt>";
+        std::string(field) + R"([1]" w:storeItemID=")" + std::string(kStoreItemId) +
+        R"("/><w:text/></w:sdtPr><w:sdtContent>)" + std::string(content_xml) + "</w:sdtContent></w:sdt>";
 }
 
 PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std::string, std::string>>& fields)
@@ -72,18 +72,19 @@ PackageParts with_custom_xml(PackageParts parts, const std::vector<std::pair<std
     }
     item += "</root>";
     part_in(parts, "customXml/item1.xml") = item;
-    part_in(parts, "customXml/itemProps1.xml") =
-        std::string(declaration) + R"(<ds:datastoreItem ds:itemID=")" + std::string(kStoreItemId) +
+    part_in(parts, "customXml/itemProps1.xml") = std::string(declaration) + R"(<ds:datastoreItem ds:itemID=")" +
+        std::string(kStoreItemId) +
         R"(" xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/customXml"><ds:schemaRefs/></ds:datastoreItem>)";
-    part_in(parts, "customXml/_rels/item1.xml.rels") =
-        std::string(declaration) +
+    part_in(parts, "customXml/_rels/item1.xml.rels") = std::string(declaration) +
         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXmlProps" Target="itemProps1.xml"/>)"
         R"(</Relationships>)";
-    insert_before_end(part_in(parts, "word/_rels/document.xml.rels"), "</Relationships>",
-                      R"(<Relationship Id="rId90" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="../customXml/item1.xml"/>)");
-    insert_before_end(part_in(parts, "[Content_Types].xml"), "</Types>",
-                      R"(<Override PartName="/customXml/itemProps1.xml" ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>)");
+    insert_before_end(
+        part_in(parts, "word/_rels/document.xml.rels"), "</Relationships>",
+        R"(<Relationship Id="rId90" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="../customXml/item1.xml"/>)");
+    insert_before_end(
+        part_in(parts, "[Content_Types].xml"), "</Types>",
+        R"(<Override PartName="/customXml/itemProps1.xml" ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>)");
     return parts;
 }
 
@@ -107,8 +108,8 @@ PackageParts with_related_part(PackageParts parts, std::string_view type, std::s
 std::string part_xml(std::string_view root, std::string_view inner_xml)
 {
     return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><)" + std::string(root) +
-           R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + std::string(inner_xml) +
-           "</" + std::string(root) + ">";
+        R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + std::string(inner_xml) + "</" +
+        std::string(root) + ">";
 }
 
 std::string escape_xml(std::string_view text)
@@ -117,10 +118,17 @@ std::string escape_xml(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -128,15 +136,14 @@ std::string escape_xml(std::string_view text)
 
 std::string docx_document_xml(std::string_view body_xml)
 {
-    std::string xml =
-        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
-        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
-        R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
-        R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" mc:Ignorable="w14">)"
-        R"(<w:body>)";
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+                      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+                      R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+                      R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+                      R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+                      R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" mc:Ignorable="w14">)"
+                      R"(<w:body>)";
     xml += body_xml;
     xml += R"(</w:body></w:document>)";
     return xml;

@@ -32,8 +32,7 @@ std::size_t end_of_markup(std::string_view xml, std::size_t begin)
 
 bool holds_text(std::string_view name)
 {
-    constexpr std::array<std::string_view, 4> text_elements = {"w:t", "w:delText", "w:instrText",
-                                                               "w:delInstrText"};
+    constexpr std::array<std::string_view, 4> text_elements = {"w:t", "w:delText", "w:instrText", "w:delInstrText"};
     for (const auto text_element : text_elements) {
         if (name == text_element) {
             return true;
@@ -49,10 +48,7 @@ bool whitespace_only(std::string_view text)
 
 class StringWriter : public pugi::xml_writer {
 public:
-    void write(const void* data, std::size_t size) override
-    {
-        text.append(static_cast<const char*>(data), size);
-    }
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
 };
 
@@ -67,8 +63,7 @@ std::vector<pugi::xml_node> elements_of(pugi::xml_node parent)
     return elements;
 }
 
-void check_first_once(pugi::xml_node parent, std::string_view name,
-                      std::vector<std::string>& problems)
+void check_first_once(pugi::xml_node parent, std::string_view name, std::vector<std::string>& problems)
 {
     const auto elements = elements_of(parent);
     std::size_t count = 0;
@@ -78,13 +73,12 @@ void check_first_once(pugi::xml_node parent, std::string_view name,
         }
         ++count;
         if (index != 0) {
-            problems.push_back(std::string(name) + " is element " + std::to_string(index + 1) +
-                               " of its " + parent.name());
+            problems.push_back(std::string(name) + " is element " + std::to_string(index + 1) + " of its " +
+                               parent.name());
         }
     }
     if (count > 1) {
-        problems.push_back(std::string(parent.name()) + " holds " + std::to_string(count) + " " +
-                           std::string(name));
+        problems.push_back(std::string(parent.name()) + " holds " + std::to_string(count) + " " + std::string(name));
     }
 }
 
@@ -113,8 +107,7 @@ std::string indented(std::string_view xml)
         const std::size_t end = end_of_markup(xml, at);
         const std::string_view tag = xml.substr(at, end - at);
         const bool is_end = tag.starts_with("</");
-        const bool is_start = !is_end && !tag.starts_with("<?") && !tag.starts_with("<!") &&
-                              !tag.ends_with("/>");
+        const bool is_start = !is_end && !tag.starts_with("<?") && !tag.starts_with("<!") && !tag.ends_with("/>");
         if (is_end) {
             --depth;
         }
@@ -137,11 +130,9 @@ std::string unindented(std::string_view xml)
 {
     pugi::xml_document document;
     const auto parsed = document.load_buffer(xml.data(), xml.size(),
-                                             pugi::parse_default | pugi::parse_ws_pcdata |
-                                                 pugi::parse_fragment);
+                                             pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment);
     if (!parsed) {
-        throw std::invalid_argument(std::string("fixture XML does not parse: ") +
-                                    parsed.description());
+        throw std::invalid_argument(std::string("fixture XML does not parse: ") + parsed.description());
     }
     std::vector<pugi::xml_node> pending{document};
     while (!pending.empty()) {
@@ -149,8 +140,7 @@ std::string unindented(std::string_view xml)
         pending.pop_back();
         for (pugi::xml_node child = node.first_child(); child;) {
             const pugi::xml_node next = child.next_sibling();
-            if (child.type() == pugi::node_pcdata && !holds_text(node.name()) &&
-                whitespace_only(child.value())) {
+            if (child.type() == pugi::node_pcdata && !holds_text(node.name()) && whitespace_only(child.value())) {
                 node.remove_child(child);
             } else if (child.type() == pugi::node_element) {
                 pending.push_back(child);
@@ -203,8 +193,7 @@ std::vector<std::string> order_problems(std::string_view document_xml)
         } else if (name == "w:body") {
             const auto elements = elements_of(element);
             for (std::size_t index = 0; index < elements.size(); ++index) {
-                if (std::string_view(elements[index].name()) == "w:sectPr" &&
-                    index + 1 != elements.size()) {
+                if (std::string_view(elements[index].name()) == "w:sectPr" && index + 1 != elements.size()) {
                     problems.push_back("w:sectPr is not the last element of w:body");
                 }
             }

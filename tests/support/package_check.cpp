@@ -33,8 +33,7 @@ std::string percent_decoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -79,8 +78,7 @@ std::string resolved_target(const std::string& folder, const std::string& target
     return percent_decoded(name);
 }
 
-void check_content_types(const std::map<std::string, std::string>& parts,
-                         std::vector<std::string>& problems)
+void check_content_types(const std::map<std::string, std::string>& parts, std::vector<std::string>& problems)
 {
     const auto found = parts.find("[Content_Types].xml");
     if (found == parts.end()) {
@@ -100,9 +98,8 @@ void check_content_types(const std::map<std::string, std::string>& parts,
             const std::string part_name = entry.attribute("PartName").value();
             const std::string name = part_name.starts_with('/') ? part_name.substr(1) : part_name;
             overridden.insert(lower(name));
-            const bool exists = std::any_of(parts.begin(), parts.end(), [&](const auto& part) {
-                return lower(part.first) == lower(name);
-            });
+            const bool exists = std::any_of(parts.begin(), parts.end(),
+                                            [&](const auto& part) { return lower(part.first) == lower(name); });
             if (!exists) {
                 problems.push_back("[Content_Types].xml overrides missing part " + part_name);
             }
@@ -122,8 +119,7 @@ void check_content_types(const std::map<std::string, std::string>& parts,
     }
 }
 
-void check_relationships(const std::map<std::string, std::string>& parts,
-                         std::vector<std::string>& problems)
+void check_relationships(const std::map<std::string, std::string>& parts, std::vector<std::string>& problems)
 {
     if (!parts.contains("_rels/.rels")) {
         problems.push_back("_rels/.rels is missing");
@@ -145,9 +141,8 @@ void check_relationships(const std::map<std::string, std::string>& parts,
             const std::string target = relationship.attribute("Target").value();
             const std::string part = resolved_target(folder, target);
             if (part.empty() || !parts.contains(part)) {
-                problems.push_back(name + ": relationship " +
-                                   relationship.attribute("Id").value() + " points to missing part " +
-                                   target);
+                problems.push_back(name + ": relationship " + relationship.attribute("Id").value() +
+                                   " points to missing part " + target);
             }
             if (relationship.attribute("Type").value() == office_document_type) {
                 names_main_part = true;
@@ -159,8 +154,7 @@ void check_relationships(const std::map<std::string, std::string>& parts,
     }
 }
 
-void check_well_formed(const std::map<std::string, std::string>& parts,
-                       std::vector<std::string>& problems)
+void check_well_formed(const std::map<std::string, std::string>& parts, std::vector<std::string>& problems)
 {
     for (const auto& [name, content] : parts) {
         if (!ends_with(lower(name), ".xml") && !ends_with(lower(name), ".rels")) {
@@ -169,8 +163,8 @@ void check_well_formed(const std::map<std::string, std::string>& parts,
         pugi::xml_document xml;
         const auto result = xml.load_buffer(content.data(), content.size());
         if (!result) {
-            problems.push_back(name + " is not well-formed XML (" + result.description() +
-                               " at offset " + std::to_string(result.offset) + ")");
+            problems.push_back(name + " is not well-formed XML (" + result.description() + " at offset " +
+                               std::to_string(result.offset) + ")");
         } else if (!xml.document_element()) {
             problems.push_back(name + " has no root element");
         }

@@ -58,8 +58,8 @@ RawEntry deflated_entry(std::string name, const std::string& content)
     return entry;
 }
 
-RawEntry repeated_entry(std::string name, const std::string& head, const std::string& middle,
-                        std::uint64_t count, const std::string& tail)
+RawEntry repeated_entry(std::string name, const std::string& head, const std::string& middle, std::uint64_t count,
+                        const std::string& tail)
 {
     RawEntry entry;
     entry.name = std::move(name);
@@ -70,11 +70,12 @@ RawEntry repeated_entry(std::string name, const std::string& head, const std::st
     entry.stored.reserve(entry.stored.size() + middle_piece.size() * count + tail.size() + 16);
     for (std::uint64_t index = 0; index < count; ++index) {
         entry.stored += middle_piece;
-        entry.crc32 = static_cast<std::uint32_t>(
-            crc32_combine(entry.crc32, middle_crc, static_cast<z_off_t>(middle.size())));
+        entry.crc32 =
+            static_cast<std::uint32_t>(crc32_combine(entry.crc32, middle_crc, static_cast<z_off_t>(middle.size())));
     }
     entry.stored += deflate_piece(tail, true);
-    entry.crc32 = static_cast<std::uint32_t>(crc32_combine(entry.crc32, crc_of(tail), static_cast<z_off_t>(tail.size())));
+    entry.crc32 =
+        static_cast<std::uint32_t>(crc32_combine(entry.crc32, crc_of(tail), static_cast<z_off_t>(tail.size())));
     entry.size = head.size() + middle.size() * count + tail.size();
     return entry;
 }

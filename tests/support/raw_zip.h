@@ -45,8 +45,8 @@ RawEntry deflated_entry(std::string name, const std::string& content);
 // An entry whose content is `head`, then `middle` `count` times, then `tail`, deflated in
 // pieces so that building it costs about one `middle`, not the whole content. True CRC-32
 // and size.
-RawEntry repeated_entry(std::string name, const std::string& head, const std::string& middle,
-                        std::uint64_t count, const std::string& tail);
+RawEntry repeated_entry(std::string name, const std::string& head, const std::string& middle, std::uint64_t count,
+                        const std::string& tail);
 
 // A zip package holding `entries` in order, each header stating what the entry says.
 std::string make_raw_zip(const std::vector<RawEntry>& entries);

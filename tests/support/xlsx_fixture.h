@@ -24,8 +24,7 @@ struct RawSheet {
 
 // The parts of a workbook holding `sheets` in order, at xl/worksheets/sheet1.xml and on, and,
 // when `shared_items_xml` is not empty, the shared string table xl/sharedStrings.xml.
-PackageParts workbook_parts(const std::vector<RawSheet>& sheets,
-                            std::string_view shared_items_xml = {});
+PackageParts workbook_parts(const std::vector<RawSheet>& sheets, std::string_view shared_items_xml = {});
 
 // The content of part `name` in `parts`, which must hold it.
 std::string& part_named(PackageParts& parts, std::string_view name);

@@ -77,8 +77,7 @@ std::map<std::string, std::string> read_zip(const std::string& bytes)
         zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat);
         std::string content(static_cast<std::size_t>(stat.size), '\0');
         zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-        if (file == nullptr ||
-            zip_fread(file, content.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
+        if (file == nullptr || zip_fread(file, content.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
             zip_discard(archive);
             throw std::runtime_error(std::string("damaged entry ") + stat.name);
         }
@@ -153,15 +152,14 @@ TempDir::TempDir()
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
-            utf8_path("quorvane-测试-" + std::to_string(random()) + "-" + std::to_string(counter++));
+        utf8_path("quorvane-测试-" + std::to_string(random()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 

@@ -166,9 +166,8 @@ std::vector<Message> every_kind_of_message()
           FileAction::OpenForReading, FileAction::Read, FileAction::Write, FileAction::SaveToDisk}) {
         messages.push_back({"file_action_failed", [action] { return file_action_failed("/x/a", action, "Denied"); }});
     }
-    for (const ThreadTask task :
-         {ThreadTask::FillDocuments, ThreadTask::ReadTable, ThreadTask::ReadTemplate, ThreadTask::WatchForStop,
-          ThreadTask::WaitForConverter}) {
+    for (const ThreadTask task : {ThreadTask::FillDocuments, ThreadTask::ReadTable, ThreadTask::ReadTemplate,
+                                  ThreadTask::WatchForStop, ThreadTask::WaitForConverter}) {
         messages.push_back({"thread_not_started", [task] { return thread_not_started(task, "Again"); }});
     }
     for (int fault = 0; fault <= static_cast<int>(ZipFault::DeflateWithoutRoom); ++fault) {

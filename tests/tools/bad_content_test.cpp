@@ -61,8 +61,7 @@ std::string table_bytes(const std::vector<std::vector<std::string>>& rows)
         rows_xml += "<row r=\"" + number + "\">";
         for (std::size_t column = 0; column < rows[row].size(); ++column) {
             rows_xml += "<c r=\"" + column_letter(column) + number +
-                        "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + rows[row][column] +
-                        "</t></is></c>";
+                "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + rows[row][column] + "</t></is></c>";
         }
         rows_xml += "</row>";
     }
@@ -89,36 +88,45 @@ std::vector<BadContent> bad_contents()
     return {
         {"hyperlinks_nested_in_a_paragraph",
          [] {
-             return testing::make_docx("<w:p>" +
-                    nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) +
-                    "</w:p>");
+             return testing::make_docx(
+                 "<w:p>" + nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) + "</w:p>");
          },
-         two_names, 0, {}, both_outputs},
+         two_names,
+         0,
+         {},
+         both_outputs},
         {"custom_xml_around_a_row",
          [] {
              return testing::make_docx("<w:tbl><w:tblPr/><w:tblGrid/>" +
-                 nested(R"(<w:customXml w:element="x">)", "</w:customXml>", kHostileDepth,
-                        "<w:tr><w:tc>" + marker + "</w:tc></w:tr>") +
-                 "</w:tbl>");
+                                       nested(R"(<w:customXml w:element="x">)", "</w:customXml>", kHostileDepth,
+                                              "<w:tr><w:tc>" + marker + "</w:tc></w:tr>") +
+                                       "</w:tbl>");
          },
-         two_names, 0, {}, both_outputs},
+         two_names,
+         0,
+         {},
+         both_outputs},
         {"content_controls_in_a_cell",
          [] {
-             return testing::make_docx(testing::table_xml({{nested(
-                 "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", kHostileDepth, marker)}}));
+             return testing::make_docx(testing::table_xml(
+                 {{nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", kHostileDepth, marker)}}));
          },
-         two_names, 0, {}, both_outputs},
+         two_names,
+         0,
+         {},
+         both_outputs},
         {"indented_template_key_joining_cell_paragraphs",
          [] {
              return testing::make_docx_laid_out(
-                 testing::table_xml({{paragraph_xml(R"(<w:pPr><w:jc w:val="left"/></w:pPr>)" +
-                                                    run_xml("oo名称oo：1")) +
-                                      paragraph_xml(R"(<w:pPr><w:jc w:val="right"/></w:pPr>)" +
-                                                    run_xml("2"))}}) +
+                 testing::table_xml({{paragraph_xml(R"(<w:pPr><w:jc w:val="left"/></w:pPr>)" + run_xml("oo名称oo：1")) +
+                                      paragraph_xml(R"(<w:pPr><w:jc w:val="right"/></w:pPr>)" + run_xml("2"))}}) +
                      "<w:sectPr/>",
                  testing::Layout::indented);
          },
-         {{"oo名称oo", "1\n2"}, {"李四", "一二"}, {"王五", "三四"}}, 0, {}, both_outputs},
+         {{"oo名称oo", "1\n2"}, {"李四", "一二"}, {"王五", "三四"}},
+         0,
+         {},
+         both_outputs},
         {"control_character_in_a_value",
          plain_template,
          {{"oo名称oo", "oo金额oo"}, {"李四", "300"}, {"王五", "3_x0001_00"}},
@@ -178,8 +186,7 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
     testing::write_binary_file(work.file(kTable), table_bytes(c.rows));
 
     const testing::ProcessOutcome outcome = testing::run_process(
-        BATCH_RUN_EXE, {"--log", scratch.file("run.log"), work.file(kTemplate), work.file(kTable)},
-        scratch);
+        BATCH_RUN_EXE, {"--log", scratch.file("run.log"), work.file(kTemplate), work.file(kTable)}, scratch);
 
     EXPECT_EQ(outcome.exit_code, c.exit_code) << outcome.err;
     if (c.description.empty()) {
@@ -197,16 +204,17 @@ TEST_P(BadContentRun, EndsAsTheRuleSays)
         }
         const std::string bytes = testing::read_binary_file(work.file(name));
         EXPECT_EQ(testing::package_problems(bytes), std::vector<std::string>{}) << name;
-        EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")),
-                  std::vector<std::string>{})
+        EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")), std::vector<std::string>{})
             << name;
         EXPECT_EQ(testing::body_xml_of(bytes).find("oo名称oo"), std::string::npos) << name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadContentRun, ::testing::Combine(::testing::ValuesIn(bad_contents()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Cases, BadContentRun,
+                         ::testing::Combine(::testing::ValuesIn(bad_contents()), ::testing::Bool()),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_plain" : "");
+                             return std::string(std::get<0>(info.param).name) +
+                                 (std::get<1>(info.param) ? "_plain" : "");
                          });
 
 }  // namespace

@@ -46,10 +46,10 @@ PackageParts template_parts()
 
 PackageParts table_parts()
 {
-    return testing::workbook_parts(
-        {{"替换信息", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
-                      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"}},
-        "<si><t>oo名称oo</t></si><si><t>李四</t></si>");
+    return testing::workbook_parts({{"替换信息",
+                                     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                     "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"}},
+                                   "<si><t>oo名称oo</t></si><si><t>李四</t></si>");
 }
 
 std::string with_document(std::string_view body_xml)
@@ -101,7 +101,7 @@ std::string with_every_raw_entry(const PackageParts& parts, const std::function<
 std::string microsoft_padding(std::uint16_t padding)
 {
     std::string field = {'\x20', '\xA2', static_cast<char>((padding + 4) & 0xFF), static_cast<char>((padding + 4) >> 8),
-                         '\x28', '\xA0', static_cast<char>(padding & 0xFF), static_cast<char>(padding >> 8)};
+                         '\x28', '\xA0', static_cast<char>(padding & 0xFF),       static_cast<char>(padding >> 8)};
     return field + std::string(padding, '\0');
 }
 
@@ -128,8 +128,10 @@ RawEntry shared_strings_bomb(std::uint64_t megabytes)
 // describes the encryption, beyond the first sector of the directory.
 std::string protected_by_password()
 {
-    return testing::compound_file({"\x06" "DataSpaces", "Version", "DataSpaceMap", "DataSpaceInfo",
-                                   "StrongEncryptionDataSpace", "EncryptionInfo", "EncryptedPackage"});
+    return testing::compound_file({"\x06"
+                                   "DataSpaces",
+                                   "Version", "DataSpaceMap", "DataSpaceInfo", "StrongEncryptionDataSpace",
+                                   "EncryptionInfo", "EncryptedPackage"});
 }
 
 std::string opendocument(const std::string& type)
@@ -180,8 +182,8 @@ TEST_P(BadPackage, EndsTheRunWithOneLineNamingFilePartAndCause)
     const std::string table_path = root.file(std::string("work/") + kTable);
     testing::TempDir scratch;
 
-    const auto outcome = testing::run_process(
-        BATCH_RUN_EXE, {"--log", scratch.file("run.log"), template_path, table_path}, scratch);
+    const auto outcome =
+        testing::run_process(BATCH_RUN_EXE, {"--log", scratch.file("run.log"), template_path, table_path}, scratch);
 
     EXPECT_EQ(outcome.exit_code, 1);
     const auto lines = testing::lines_of(outcome.err);
@@ -203,15 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "not a .docx package (Not a zip archive)"},
         BadInput{"template_protected_by_password", protected_by_password, good_table, kTemplate,
                  "protected by a password (save it without a password first)"},
-        BadInput{"template_word_97", [] { return testing::compound_file({"\x01" "CompObj", "1Table", "WordDocument"}); },
+        BadInput{"template_word_97",
+                 [] {
+                     return testing::compound_file({"\x01"
+                                                    "CompObj",
+                                                    "1Table", "WordDocument"});
+                 },
                  good_table, kTemplate, "a Word 97–2003 document (.doc), not a .docx package (save it as .docx first)"},
         BadInput{"template_opendocument_text", [] { return opendocument("text"); }, good_table, kTemplate,
                  "an OpenDocument text (.odt), not a .docx package (save it as .docx first)"},
         BadInput{"table_protected_by_password", good_template, protected_by_password, kTable,
                  "protected by a password (save it without a password first)"},
         BadInput{"table_excel_97", good_template,
-                 [] { return testing::compound_file({"Workbook", "\x05" "SummaryInformation"}); }, kTable,
-                 "an Excel 97–2003 workbook (.xls), not an .xlsx workbook (save it as .xlsx first)"},
+                 [] {
+                     return testing::compound_file({"Workbook",
+                                                    "\x05"
+                                                    "SummaryInformation"});
+                 },
+                 kTable, "an Excel 97–2003 workbook (.xls), not an .xlsx workbook (save it as .xlsx first)"},
         BadInput{"table_opendocument_spreadsheet", good_template, [] { return opendocument("spreadsheet"); }, kTable,
                  "an OpenDocument spreadsheet (.ods), not an .xlsx workbook (save it as .xlsx first)"},
         BadInput{"template_part_with_bad_crc",
@@ -233,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return with_raw_entry(template_parts(), "word/media/image1.bin",
                                            [](RawEntry& entry) { entry.size = 100; });
                  },
-                 good_table, kTemplate, "part word/media/image1.bin: the part holds more than the 100 bytes its entry states"},
+                 good_table, kTemplate,
+                 "part word/media/image1.bin: the part holds more than the 100 bytes its entry states"},
         BadInput{"template_part_holding_less_than_stated",
                  [] {
                      return with_raw_entry(template_parts(), "word/header1.xml",
@@ -273,13 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
                      return with_raw_entry(template_parts(), "word/styles.xml",
                                            [](RawEntry& entry) { entry.local.method = 0; });
                  },
-                 good_table, kTemplate, "part word/styles.xml: the entry's local header states another compression method"},
+                 good_table, kTemplate,
+                 "part word/styles.xml: the entry's local header states another compression method"},
         BadInput{"template_local_header_with_another_crc",
                  [] {
                      return with_raw_entry(template_parts(), "word/document.xml",
                                            [](RawEntry& entry) { entry.local.crc32 = entry.crc32 ^ 4; });
                  },
-                 good_table, kTemplate, "part word/document.xml: the entry's local header states another CRC-32 or size"},
+                 good_table, kTemplate,
+                 "part word/document.xml: the entry's local header states another CRC-32 or size"},
         BadInput{"template_entries_overlapping",
                  [] {
                      return with_raw_entry(template_parts(), "[Content_Types].xml", [](RawEntry& entry) {
@@ -294,36 +308,34 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                  },
                  good_table, kTemplate, "part word/media/image1.bin: the entry's data runs into the central directory"},
-        BadInput{"table_local_header_naming_another_entry",
-                 good_template,
+        BadInput{"table_local_header_naming_another_entry", good_template,
                  [] {
                      return with_raw_entry(table_parts(), "xl/workbook.xml",
                                            [](RawEntry& entry) { entry.local.name = "xl/Workbook.xml"; });
                  },
                  kTable, "part xl/workbook.xml: the entry's local header names another entry"},
         BadInput{"template_macro_enabled",
-                 [] { return with_content_type("application/vnd.ms-word.document.macroEnabled.main+xml"); },
-                 good_table, kTemplate,
-                 "part word/document.xml: a macro-enabled document (.docm), not a plain .docx document"},
+                 [] { return with_content_type("application/vnd.ms-word.document.macroEnabled.main+xml"); }, good_table,
+                 kTemplate, "part word/document.xml: a macro-enabled document (.docm), not a plain .docx document"},
         BadInput{"template_is_a_template",
                  [] {
                      return with_content_type(
                          "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
                  },
-                 good_table, kTemplate, "part word/document.xml: a document template (.dotx), not a plain .docx document"},
+                 good_table, kTemplate,
+                 "part word/document.xml: a document template (.dotx), not a plain .docx document"},
         BadInput{"template_macro_enabled_template",
                  [] { return with_content_type("application/vnd.ms-word.template.macroEnabledTemplate.main+xml"); },
                  good_table, kTemplate,
                  "part word/document.xml: a macro-enabled document template (.dotm), not a plain .docx document"},
-        BadInput{"template_invalid_utf8",
-                 [] { return with_document("<w:p><w:r><w:t>a\xC3\x28</w:t></w:r></w:p>"); }, good_table, kTemplate,
-                 "part word/document.xml: not well-formed XML (invalid UTF-8 at offset 541)"},
+        BadInput{"template_invalid_utf8", [] { return with_document("<w:p><w:r><w:t>a\xC3\x28</w:t></w:r></w:p>"); },
+                 good_table, kTemplate, "part word/document.xml: not well-formed XML (invalid UTF-8 at offset 541)"},
         BadInput{"template_forbidden_character_reference",
                  [] { return with_document("<w:p><w:r><w:t>a&#1;</w:t></w:r></w:p>"); }, good_table, kTemplate,
                  "part word/document.xml: not well-formed XML (the character reference &#1;, which names no "
                  "character XML allows, at offset 541)"},
-        BadInput{"template_forbidden_character",
-                 [] { return with_document("<w:p><w:r><w:t>a\x0B</w:t></w:r></w:p>"); }, good_table, kTemplate,
+        BadInput{"template_forbidden_character", [] { return with_document("<w:p><w:r><w:t>a\x0B</w:t></w:r></w:p>"); },
+                 good_table, kTemplate,
                  "part word/document.xml: not well-formed XML (character U+000B, which XML does not allow, at "
                  "offset 541)"},
         BadInput{"template_duplicate_attribute",
@@ -378,8 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                  good_table, kTemplate,
                  "part word/document.xml: too large to fill: more than 4,000,000 tags, attributes and texts (the "
                  "most a part read whole may hold, at offset 24000465)"},
-        BadInput{"table_shared_strings_unpacking_to_1_gib",
-                 good_template,
+        BadInput{"table_shared_strings_unpacking_to_1_gib", good_template,
                  [] {
                      auto entries = testing::raw_entries(table_parts());
                      std::erase_if(entries, [](const RawEntry& entry) { return entry.name == "xl/sharedStrings.xml"; });
@@ -389,8 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kTable,
                  "part xl/sharedStrings.xml: the part unpacks to 1073746101 bytes, more than the limit of 256 MiB "
                  "for one part"},
-        BadInput{"table_shared_strings_understating_their_size",
-                 good_template,
+        BadInput{"table_shared_strings_understating_their_size", good_template,
                  [] {
                      auto entries = testing::raw_entries(table_parts());
                      std::erase_if(entries, [](const RawEntry& entry) { return entry.name == "xl/sharedStrings.xml"; });
@@ -399,29 +409,25 @@ INSTANTIATE_TEST_SUITE_P(
                      return testing::make_raw_zip(entries);
                  },
                  kTable, "part xl/sharedStrings.xml: the part holds more than the 65536 bytes its entry states"},
-        BadInput{"table_sheet_with_bad_crc",
-                 good_template,
+        BadInput{"table_sheet_with_bad_crc", good_template,
                  [] {
                      return with_raw_entry(table_parts(), "xl/worksheets/sheet1.xml",
                                            [](RawEntry& entry) { entry.crc32 ^= 0x80; });
                  },
                  kTable, "part xl/worksheets/sheet1.xml: the part cannot be unpacked (CRC error)"},
-        BadInput{"table_invalid_utf8",
-                 good_template,
+        BadInput{"table_invalid_utf8", good_template,
                  [] {
                      return with_part(table_parts(), "xl/sharedStrings.xml",
                                       testing::shared_strings_xml("<si><t>oo名称oo</t></si><si><t>\xFF</t></si>"));
                  },
                  kTable, "part xl/sharedStrings.xml: not well-formed XML (invalid UTF-8 at offset 160)"},
-        BadInput{"table_prefix_never_declared",
-                 good_template,
+        BadInput{"table_prefix_never_declared", good_template,
                  [] {
                      return with_part(table_parts(), "xl/sharedStrings.xml",
                                       testing::shared_strings_xml("<si><t>oo名称oo</t></si><x:si/>"));
                  },
                  kTable, "part xl/sharedStrings.xml: not well-formed XML (the undeclared prefix \"x\" at offset 154)"},
-        BadInput{"table_entry_climbing_out",
-                 good_template,
+        BadInput{"table_entry_climbing_out", good_template,
                  [] { return with_extra_entry(table_parts(), testing::deflated_entry("xl/../../evil.xml", "<a/>")); },
                  kTable, "part xl/../../evil.xml: the entry name holds \"..\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -490,16 +496,15 @@ INSTANTIATE_TEST_SUITE_P(
                        return with_every_raw_entry(table_parts(),
                                                    [](RawEntry& entry) { entry.local.extra = microsoft_padding(3); });
                    }},
-        SoundInput{"local_headers_with_other_time_stamps",
-                   [] {
-                       return with_every_raw_entry(template_parts(), [](RawEntry& entry) {
-                           entry.local.time = 0x6C21;
-                           entry.local.date = 0x5A8F;
-                       });
-                   },
-                   [] {
-                       return with_every_raw_entry(table_parts(), [](RawEntry& entry) { entry.local.date = 0x4E21; });
-                   }},
+        SoundInput{
+            "local_headers_with_other_time_stamps",
+            [] {
+                return with_every_raw_entry(template_parts(), [](RawEntry& entry) {
+                    entry.local.time = 0x6C21;
+                    entry.local.date = 0x5A8F;
+                });
+            },
+            [] { return with_every_raw_entry(table_parts(), [](RawEntry& entry) { entry.local.date = 0x4E21; }); }},
         SoundInput{"local_headers_with_other_versions",
                    [] {
                        return with_every_raw_entry(template_parts(),
@@ -526,12 +531,14 @@ INSTANTIATE_TEST_SUITE_P(
                        parts.emplace_back("__MACOSX/._[Content_Types].xml", apple_double);
                        parts.emplace_back("__MACOSX/word/._document.xml", apple_double);
                        parts.emplace_back("__MACOSX/_rels/._.rels", apple_double);
-                       parts.emplace_back(".DS_Store", std::string("\0\0\0\x01" "Bud1", 8));
+                       parts.emplace_back(".DS_Store",
+                                          std::string("\0\0\0\x01"
+                                                      "Bud1",
+                                                      8));
                        return testing::make_zip(parts);
                    },
                    good_table},
-        SoundInput{"table_in_utf16",
-                   good_template,
+        SoundInput{"table_in_utf16", good_template,
                    [] {
                        PackageParts parts = table_parts();
                        bool little_endian = true;
@@ -545,8 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                        return testing::make_zip(parts);
                    }},
-        SoundInput{"entry_names_with_backslashes",
-                   [] { return testing::make_zip(with_backslashes(template_parts())); },
+        SoundInput{"entry_names_with_backslashes", [] { return testing::make_zip(with_backslashes(template_parts())); },
                    [] { return testing::make_zip(with_backslashes(table_parts())); }},
         SoundInput{"workbook_kept_elsewhere", good_template,
                    [] {
@@ -569,8 +575,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        PackageParts parts = table_parts();
                        std::string& types = testing::part_named(parts, "[Content_Types].xml");
-                       const std::string plain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-                       types.replace(types.find(plain), plain.size(), "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+                       const std::string plain =
+                           "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+                       types.replace(types.find(plain), plain.size(),
+                                     "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
                        return testing::make_zip(parts);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -53,8 +53,8 @@ protected:
     std::string log_text() const
     {
         return std::filesystem::exists(scratch.path() / "run.log")
-                   ? testing::read_binary_file(scratch.path() / "run.log")
-                   : std::string();
+            ? testing::read_binary_file(scratch.path() / "run.log")
+            : std::string();
     }
 
     testing::ProcessSetting in_work_folder() const { return {work.path(), ""}; }
@@ -90,8 +90,9 @@ TEST_F(BatchRunTool, WrongArgumentsPrintOneLineWithTheUsage)
          }) {
         const ProcessOutcome outcome = run(each.arguments);
         EXPECT_EQ(outcome.exit_code, 2) << each.what;
-        EXPECT_EQ(outcome.err, "quorvane-batch: " + each.what +
-                                   "; usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx\n");
+        EXPECT_EQ(outcome.err,
+                  "quorvane-batch: " + each.what +
+                      "; usage: quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx\n");
         EXPECT_EQ(outcome.out, "");
     }
 }
@@ -101,8 +102,8 @@ TEST_F(BatchRunTool, HelpAndVersionGoToStandardOutput)
     const ProcessOutcome help = run({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* mentioned : {"--log FILE", "--quiet", "--help", "--version", "exit status", "  0  ", "  1  ", "  2  ",
-                                  "--check", "--json", "--mend", "--output FILE", "  3  "}) {
+    for (const char* mentioned : {"--log FILE", "--quiet", "--help", "--version", "exit status", "  0  ", "  1  ",
+                                  "  2  ", "--check", "--json", "--mend", "--output FILE", "  3  "}) {
         EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
     }
 
@@ -124,8 +125,8 @@ TEST_F(BatchRunTool, QuietLeavesOutTheTracesAndNoLogIsWrittenWithoutLog)
               (std::vector<std::string>{work.file("名单.xlsx"), work.file("合同 模板.docx"), work.folder() + "/",
                                         work.file("合同 模板-李四.docx"), work.folder() + "/",
                                         work.file("合同 模板-王五.docx")}));
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx",
-                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(work.listing(),
+              (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx", "合同 模板.docx", "名单.xlsx"}));
     EXPECT_EQ(scratch.listing(), (std::vector<std::string>{"err", "out"}));
 }
 
@@ -166,13 +167,16 @@ std::vector<std::string> screen_lines(const std::string& written)
 TEST_F(BatchRunTool, ProgressBarIsDrawnOnATerminalAndCleared)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}});
-    const std::string command = "'" + std::string(BATCH_RUN_EXE) + "' '" + work.file("合同 模板.docx") + "' '" +
-                                work.file("名单.xlsx") + "'";
-    const std::vector<std::string> stdout_lines{
-        work.file("名单.xlsx"),          work.file("合同 模板.docx"),
-        work.folder() + "/",             work.file("合同 模板-李四.docx"),
-        "//****//正在第1行替换:oo名称oo----->李四", work.folder() + "/",
-        work.file("合同 模板-王五.docx"), "//****//正在第1行替换:oo名称oo----->王五"};
+    const std::string command =
+        "'" + std::string(BATCH_RUN_EXE) + "' '" + work.file("合同 模板.docx") + "' '" + work.file("名单.xlsx") + "'";
+    const std::vector<std::string> stdout_lines{work.file("名单.xlsx"),
+                                                work.file("合同 模板.docx"),
+                                                work.folder() + "/",
+                                                work.file("合同 模板-李四.docx"),
+                                                "//****//正在第1行替换:oo名称oo----->李四",
+                                                work.folder() + "/",
+                                                work.file("合同 模板-王五.docx"),
+                                                "//****//正在第1行替换:oo名称oo----->王五"};
     const std::string summary_start = "2 documents written to " + work.folder() + "/ in ";
 
     const ProcessOutcome to_file = testing::run_process(
@@ -204,25 +208,23 @@ TEST_F(BatchRunTool, ProgressBarIsDrawnOnATerminalAndCleared)
 TEST_F(BatchRunTool, RunWritesOutputsDiagnosticsAndAppendsTheLog)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}});
-    const std::vector<std::string> arguments{"--log", scratch.file("run.log"),
-                                             work.file("合同 模板.docx"), work.file("名单.xlsx")};
+    const std::vector<std::string> arguments{"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
+                                             work.file("名单.xlsx")};
 
     const ProcessOutcome outcome = run(arguments);
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(lines_of(outcome.out),
-              (std::vector<std::string>{
-                  work.file("名单.xlsx"), work.file("合同 模板.docx"),
-                  work.folder() + "/", work.file("合同 模板-李四.docx"),
-                  "//****//正在第1行替换:oo名称oo----->李四", work.folder() + "/",
-                  work.file("合同 模板-王五.docx"), "//****//正在第1行替换:oo名称oo----->王五"}));
-    const std::string one_run =
-        "#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n"
-        "#共需生成2个替换后的新文件,已替换完成2个，\n#------------------------------\n";
+              (std::vector<std::string>{work.file("名单.xlsx"), work.file("合同 模板.docx"), work.folder() + "/",
+                                        work.file("合同 模板-李四.docx"), "//****//正在第1行替换:oo名称oo----->李四",
+                                        work.folder() + "/", work.file("合同 模板-王五.docx"),
+                                        "//****//正在第1行替换:oo名称oo----->王五"}));
+    const std::string one_run = "#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n"
+                                "#共需生成2个替换后的新文件,已替换完成2个，\n#------------------------------\n";
     EXPECT_EQ(log_text(), one_run);
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx",
-                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(work.listing(),
+              (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板-王五.docx", "合同 模板.docx", "名单.xlsx"}));
 
     ASSERT_EQ(run(arguments).exit_code, 0);
     EXPECT_EQ(log_text(), one_run + one_run);
@@ -235,14 +237,14 @@ TEST_F(BatchRunTool, ValuesThatWindowsRefusesAsWholeNamesAreFilledIn)
 {
     write_inputs({{"oo名称oo"}, {"CON"}, {"NUL.txt"}, {"COM1"}, {"lpt9"}, {"末尾点."}, {"末尾空格 "}});
 
-    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
-                                        work.file("名单.xlsx")});
+    const ProcessOutcome outcome =
+        run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"), work.file("名单.xlsx")});
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-COM1.docx", "合同 模板-CON.docx",
-                                                        "合同 模板-NUL.txt.docx", "合同 模板-lpt9.docx",
-                                                        "合同 模板-末尾点..docx", "合同 模板-末尾空格 .docx",
-                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(work.listing(),
+              (std::vector<std::string>{"合同 模板-COM1.docx", "合同 模板-CON.docx", "合同 模板-NUL.txt.docx",
+                                        "合同 模板-lpt9.docx", "合同 模板-末尾点..docx", "合同 模板-末尾空格 .docx",
+                                        "合同 模板.docx", "名单.xlsx"}));
     EXPECT_NE(testing::body_xml_of(testing::read_binary_file(work.file("合同 模板-CON.docx"))).find("甲方：CON"),
               std::string::npos);
 }
@@ -250,17 +252,16 @@ TEST_F(BatchRunTool, ValuesThatWindowsRefusesAsWholeNamesAreFilledIn)
 TEST_F(BatchRunTool, FailureExitsWithOneAndDescribesItOnStandardError)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"销售\\北京"}});
-    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"),
-                                        work.file("合同 模板.docx"), work.file("名单.xlsx")});
+    const ProcessOutcome outcome =
+        run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"), work.file("名单.xlsx")});
 
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_NE(outcome.err.find("销售\\北京"), std::string::npos) << outcome.err;
     EXPECT_EQ(lines_of(log_text()).size(), 2u);
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx",
-                                                        "名单.xlsx"}));
+    EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
 
-    const ProcessOutcome missing = run({"--log", scratch.file("other.log"),
-                                        work.file("合同 模板.docx"), "请选择 Excel 文件路径"});
+    const ProcessOutcome missing =
+        run({"--log", scratch.file("other.log"), work.file("合同 模板.docx"), "请选择 Excel 文件路径"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("请选择 Excel 文件路径"), std::string::npos) << missing.err;
     EXPECT_EQ(lines_of(missing.out).size(), 2u);
@@ -281,21 +282,21 @@ TEST_F(BatchRunTool, ANameTooLongIsSaidWithItsRowAndTheLimit)
 #else
     const std::string limit = "319 bytes, more than the 255";
 #endif
-    EXPECT_EQ(outcome.err, work.file("合同 模板-" + long_name + ".docx") + ": the name of row 3, \"" + long_name +
-                               "\", makes a file name of " + limit + " a name may have in this folder\n");
+    EXPECT_EQ(outcome.err,
+              work.file("合同 模板-" + long_name + ".docx") + ": the name of row 3, \"" + long_name +
+                  "\", makes a file name of " + limit + " a name may have in this folder\n");
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
 }
 
 TEST_F(BatchRunTool, RelativePathsAreTakenAgainstTheWorkingFolder)
 {
     write_inputs({{"oo名称oo"}, {"李四"}});
-    const ProcessOutcome outcome =
-        run({"--log", "run.log", "合同 模板.docx", "./名单.xlsx"}, in_work_folder());
+    const ProcessOutcome outcome = run({"--log", "run.log", "合同 模板.docx", "./名单.xlsx"}, in_work_folder());
 
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(lines_of(outcome.out).front(), as_made_absolute(work.file("./名单.xlsx")));
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx",
-                                                        "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(work.listing(),
+              (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
 }
 
 TEST_F(BatchRunTool, ALogThatIsTheTemplateOrTheTableIsRefusedBeforeAnythingIsWritten)
@@ -343,25 +344,32 @@ TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
         std::vector<std::string> listing;
     };
     for (const Case& each : std::vector<Case>{
-             {"full disk for the log", "/dev/full", "",
+             {"full disk for the log",
+              "/dev/full",
+              "",
               "/dev/full: cannot be written (No space left on device)",
               {"合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}},
-             {"outputs over the size limit", scratch.file("run.log"), "trap '' XFSZ; ulimit -f 2;",
+             {"outputs over the size limit",
+              scratch.file("run.log"),
+              "trap '' XFSZ; ulimit -f 2;",
               work.file("合同 模板-李四.docx") + ": cannot be written (File too large)",
               {"合同 模板.docx", "名单.xlsx"}},
              // SIGXFSZ at its default would end the driver without a word.
-             {"outputs over the size limit, the signal at its default", scratch.file("run.log"), "ulimit -f 2;",
+             {"outputs over the size limit, the signal at its default",
+              scratch.file("run.log"),
+              "ulimit -f 2;",
               work.file("合同 模板-李四.docx") + ": cannot be written (File too large)",
               {"合同 模板.docx", "名单.xlsx"}},
          }) {
-        const ProcessOutcome outcome = run({"--log", each.log, work.file("合同 模板.docx"),
-                                     work.file("名单.xlsx")}, {{}, each.shell_prefix});
+        const ProcessOutcome outcome =
+            run({"--log", each.log, work.file("合同 模板.docx"), work.file("名单.xlsx")}, {{}, each.shell_prefix});
         EXPECT_EQ(outcome.exit_code, 1) << each.label;
         EXPECT_EQ(outcome.err, each.description + "\n") << each.label;
         EXPECT_EQ(work.listing(), each.listing) << each.label;
         for (const std::string& name : work.listing()) {
             EXPECT_EQ(testing::package_problems(testing::read_binary_file(work.path() / testing::utf8_path(name))),
-                      std::vector<std::string>{}) << name;
+                      std::vector<std::string>{})
+                << name;
             if (name.ends_with("李四.docx")) {
                 std::filesystem::remove(work.path() / testing::utf8_path(name));
             }
@@ -383,8 +391,9 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
     write_inputs({{"oo名称oo"}, {"李四"}}, body);
     body = {};
 
-    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"),
-                                 work.file("名单.xlsx")}, {{}, "ulimit -v 100000;"});
+    const ProcessOutcome outcome =
+        run({"--log", scratch.file("run.log"), work.file("合同 模板.docx"), work.file("名单.xlsx")},
+            {{}, "ulimit -v 100000;"});
     EXPECT_EQ(outcome.exit_code, 1);
     const bool names_the_template =
         outcome.err == work.file("合同 模板.docx") + ": not enough memory to read the file\n";
@@ -392,7 +401,7 @@ TEST_F(BatchRunTool, RunningOutOfMemoryNamesTheFile)
         outcome.err == work.file("合同 模板-李四.docx") + ": not enough memory to write the file\n";
     // The limit also bounds the threads' stacks, which may be what is found missing first.
     const bool names_a_thread = outcome.err.starts_with("cannot start the thread that ") &&
-                                outcome.err.ends_with(": Resource temporarily unavailable\n");
+        outcome.err.ends_with(": Resource temporarily unavailable\n");
     EXPECT_TRUE(names_the_template || names_the_output || names_a_thread) << outcome.err;
     EXPECT_EQ(work.listing(), (std::vector<std::string>{"合同 模板.docx", "名单.xlsx"}));
 }
@@ -418,8 +427,8 @@ TEST_F(BatchRunTool, InputsThatAreNoFilesAreNamed)
 // Deep folders: the whole path is over 300 characters, more than Windows' classic limit of 260.
 TEST_F(BatchRunTool, LongPathsAreFilledIn)
 {
-    const std::string deep = "合同/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                             std::string(100, 'c') + "/工资";
+    const std::string deep =
+        "合同/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c') + "/工资";
     std::filesystem::create_directories(work.path() / testing::utf8_path(deep));
     const std::string folder = work.file(deep);
     ASSERT_GT(folder.size(), 300u);
@@ -430,7 +439,8 @@ TEST_F(BatchRunTool, LongPathsAreFilledIn)
     std::filesystem::rename(scratch.path() / testing::utf8_path("名单.xlsx"),
                             testing::utf8_path(folder + "/名单.xlsx"));
 
-    const ProcessOutcome outcome = run({"--log", scratch.file("run.log"), folder + "/模板.docx", folder + "/名单.xlsx"});
+    const ProcessOutcome outcome =
+        run({"--log", scratch.file("run.log"), folder + "/模板.docx", folder + "/名单.xlsx"});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_NE(testing::body_xml_of(testing::read_binary_file(folder + "/模板-李四.docx")).find("甲方：李四"),
               std::string::npos);
@@ -451,7 +461,8 @@ TEST_F(BatchRunTool, BackslashPathsWithADriveLetterAreFilledIn)
     const ProcessOutcome outcome = run({"--log", native("run.log"), native("合同 模板.docx"), native("名单.xlsx")});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(lines_of(outcome.out).at(3), work.file("合同 模板-李四.docx"));
-    EXPECT_EQ(work.listing(), (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
+    EXPECT_EQ(work.listing(),
+              (std::vector<std::string>{"run.log", "合同 模板-李四.docx", "合同 模板.docx", "名单.xlsx"}));
 }
 
 // What Explorer shows of the driver: its icon, and its name, version and description in the
@@ -501,7 +512,8 @@ TEST_F(BatchRunTool, NetworkLongAndDevicePathsKeepTheirForm)
     testing::write_binary_file(share_folder / testing::utf8_path("模板.docx"),
                                testing::make_docx("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>"));
     testing::write_table(scratch.file("名单.xlsx"), "替换信息", testing::text_rows({{"oo名称oo"}, {"李四"}}));
-    std::filesystem::copy_file(scratch.path() / testing::utf8_path("名单.xlsx"), share_folder / testing::utf8_path("名单.xlsx"),
+    std::filesystem::copy_file(scratch.path() / testing::utf8_path("名单.xlsx"),
+                               share_folder / testing::utf8_path("名单.xlsx"),
                                std::filesystem::copy_options::overwrite_existing);
 
     const ProcessOutcome shared = run({"\\\\qvserver\\共享\\财务\\模板.docx", "//qvserver/共享/财务/名单.xlsx"});

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
@@ -59,16 +59,19 @@ std::vector<TemplateCase> template_cases()
     const std::string amount_paragraph = paragraph_xml(run_xml("oo金额oo"));
     return {
         {"input-method split",
-         amount_in(paragraph_xml(run_xml("金额：oo") + run_xml("金额", R"(<w:rFonts w:hint="eastAsia"/>)") +
-                                 run_xml("oo"))),
-         {}, 3,
+         amount_in(
+             paragraph_xml(run_xml("金额：oo") + run_xml("金额", R"(<w:rFonts w:hint="eastAsia"/>)") + run_xml("oo"))),
+         {},
+         3,
          "Paragraph 2: \"oo金额oo\" is split across runs and will not be replaced (they differ only invisibly: "
          "mendable): \"金额：oo金额oo\"",
          "第2段：“oo金额oo”被分在几段文字里，运行找不到它（各段只差看不见的格式，可以修复）：“金额：oo金额oo”",
          "split_key"},
         {"revision-id split",
-         amount_in(R"(<w:p><w:r w:rsidR="00A10001"><w:t>oo金</w:t></w:r><w:r w:rsidR="00B20002"><w:t>额oo</w:t></w:r></w:p>)"),
-         {}, 3,
+         amount_in(
+             R"(<w:p><w:r w:rsidR="00A10001"><w:t>oo金</w:t></w:r><w:r w:rsidR="00B20002"><w:t>额oo</w:t></w:r></w:p>)"),
+         {},
+         3,
          "Paragraph 2: \"oo金额oo\" is split across runs and will not be replaced (they differ only invisibly: "
          "mendable): \"oo金额oo\"",
          "第2段：“oo金额oo”被分在几段文字里，运行找不到它（各段只差看不见的格式，可以修复）：“oo金额oo”",
@@ -76,12 +79,16 @@ std::vector<TemplateCase> template_cases()
         {"proofing-mark split",
          amount_in(paragraph_xml(run_xml("oo金") + R"(<w:proofErr w:type="spellStart"/>)" + run_xml("额oo") +
                                  R"(<w:proofErr w:type="spellEnd"/>)")),
-         {}, 3,
+         {},
+         3,
          "Paragraph 2: \"oo金额oo\" is split across runs and will not be replaced (they differ only invisibly: "
          "mendable): \"oo金额oo\"",
          "第2段：“oo金额oo”被分在几段文字里，运行找不到它（各段只差看不见的格式，可以修复）：“oo金额oo”",
          "split_key"},
-        {"half bold", amount_in(paragraph_xml(run_xml("oo金") + run_xml("额oo", "<w:b/>"))), {}, 3,
+        {"half bold",
+         amount_in(paragraph_xml(run_xml("oo金") + run_xml("额oo", "<w:b/>"))),
+         {},
+         3,
          "Paragraph 2: \"oo金额oo\" is split across runs and will not be replaced (their formatting differs: not "
          "mendable): \"oo金额oo\"",
          "第2段：“oo金额oo”被分在几段文字里，运行找不到它（各段格式确有不同，不能自动修复）：“oo金额oo”",
@@ -102,19 +109,34 @@ std::vector<TemplateCase> template_cases()
                  R"(<w:comment w:id="0" w:author="a">)" + amount_paragraph + "</w:comment>"),
          3, "\"oo金额oo\" stands in a comment, where the run does not replace", "“oo金额oo”在批注中，运行不替换那里",
          "key_not_visited"},
-        {"text box", amount_in(paragraph_xml("<w:r><w:pict><w:txbxContent>" + amount_paragraph +
-                                             "</w:txbxContent></w:pict></w:r>")),
-         {}, 3, "\"oo金额oo\" stands in a text box, where the run does not replace",
-         "“oo金额oo”在文本框中，运行不替换那里", "key_not_visited"},
+        {"text box",
+         amount_in(
+             paragraph_xml("<w:r><w:pict><w:txbxContent>" + amount_paragraph + "</w:txbxContent></w:pict></w:r>")),
+         {},
+         3,
+         "\"oo金额oo\" stands in a text box, where the run does not replace",
+         "“oo金额oo”在文本框中，运行不替换那里",
+         "key_not_visited"},
         {"nested table",
-         amount_in(testing::table_xml({{testing::table_xml({{amount_paragraph}}) + paragraph_xml("")}})), {}, 3,
+         amount_in(testing::table_xml({{testing::table_xml({{amount_paragraph}}) + paragraph_xml("")}})),
+         {},
+         3,
          "\"oo金额oo\" stands in a nested table, where the run does not replace",
-         "“oo金额oo”在嵌套表格中，运行不替换那里", "key_not_visited"},
+         "“oo金额oo”在嵌套表格中，运行不替换那里",
+         "key_not_visited"},
         {"two paragraphs of a cell",
-         amount_in(testing::table_xml({{paragraph_xml(run_xml("oo金")) + paragraph_xml(run_xml("额oo"))}})), {}, 3,
+         amount_in(testing::table_xml({{paragraph_xml(run_xml("oo金")) + paragraph_xml(run_xml("额oo"))}})),
+         {},
+         3,
          "\"oo金额oo\" stands in two paragraphs of a table cell, where the run does not replace",
-         "“oo金额oo”在一个表格单元格的两个段落中，运行不替换那里", "key_not_visited"},
-        {"nowhere", kNameParagraph, {}, 3, "\"oo金额oo\" is found nowhere in the template", "模板中找不到“oo金额oo”",
+         "“oo金额oo”在一个表格单元格的两个段落中，运行不替换那里",
+         "key_not_visited"},
+        {"nowhere",
+         kNameParagraph,
+         {},
+         3,
+         "\"oo金额oo\" is found nowhere in the template",
+         "模板中找不到“oo金额oo”",
          "key_nowhere"},
     };
 }

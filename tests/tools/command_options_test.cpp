@@ -68,7 +68,10 @@ TEST(CommandLine, PdfOptionsGoWithARun)
              {{"--pdf", "t.docx", "x.xlsx"}, true, false, std::nullopt, 30},
              {{"t.docx", "--pdf-only", "x.xlsx"}, false, true, std::nullopt, 30},
              {{"--pdf", "--soffice", "/opt/lo/soffice", "--pdf-timeout", "3", "t.docx", "x.xlsx"},
-              true, false, "/opt/lo/soffice", 3},
+              true,
+              false,
+              "/opt/lo/soffice",
+              3},
          }) {
         const CommandLine command = parse_command_line(each.arguments);
         ASSERT_TRUE(std::holds_alternative<RunOptions>(command));
@@ -97,15 +100,19 @@ TEST(CommandLine, WrongArgumentsSayWhat)
              {{"--json", "t.docx", "x.xlsx"}, "--json goes with --check"},
              {{"--output", "o.docx", "t.docx", "x.xlsx"}, "--output goes with --mend"},
              {{"--mend", "t.docx", "x.xlsx", "--output"}, "--output needs a file"},
-             {{"--check", "--quiet", "t.docx", "x.xlsx"}, "--log and --quiet go with a run, not with --check or --mend"},
+             {{"--check", "--quiet", "t.docx", "x.xlsx"},
+              "--log and --quiet go with a run, not with --check or --mend"},
              {{"--pdf", "--pdf-only", "t.docx", "x.xlsx"}, "--pdf and --pdf-only are taken one at a time"},
-             {{"--check", "--pdf", "t.docx", "x.xlsx"}, "--pdf and --pdf-only go with a run, not with --check or --mend"},
+             {{"--check", "--pdf", "t.docx", "x.xlsx"},
+              "--pdf and --pdf-only go with a run, not with --check or --mend"},
              {{"--soffice", "/s", "t.docx", "x.xlsx"}, "--soffice and --pdf-timeout go with --pdf or --pdf-only"},
              {{"--pdf-timeout", "5", "t.docx", "x.xlsx"}, "--soffice and --pdf-timeout go with --pdf or --pdf-only"},
              {{"--pdf", "t.docx", "x.xlsx", "--soffice"}, "--soffice needs the LibreOffice program"},
              {{"--pdf", "t.docx", "x.xlsx", "--pdf-timeout"}, "--pdf-timeout needs a number of seconds"},
-             {{"--pdf", "--pdf-timeout", "0", "t.docx", "x.xlsx"}, "--pdf-timeout takes whole seconds from 1 to 86400, not 0"},
-             {{"--pdf", "--pdf-timeout", "5s", "t.docx", "x.xlsx"}, "--pdf-timeout takes whole seconds from 1 to 86400, not 5s"},
+             {{"--pdf", "--pdf-timeout", "0", "t.docx", "x.xlsx"},
+              "--pdf-timeout takes whole seconds from 1 to 86400, not 0"},
+             {{"--pdf", "--pdf-timeout", "5s", "t.docx", "x.xlsx"},
+              "--pdf-timeout takes whole seconds from 1 to 86400, not 5s"},
          }) {
         const CommandLine command = parse_command_line(each.arguments);
         ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << each.message;

@@ -36,13 +36,11 @@ protected:
         const testing::ScopedEnvironment language("QUORVANE_LANGUAGE", chinese ? "zh" : "en");
         return testing::run_process(BATCH_RUN_EXE, arguments, scratch);
 #else
-        const std::string locale = chinese ? "export LANG=zh_CN.UTF-8; unset LC_ALL LC_MESSAGES;"
-                                           : "export LC_ALL=C.UTF-8;";
-        return testing::run_process(BATCH_RUN_EXE, arguments, scratch,
-                                    {{}, "unset QUORVANE_LANGUAGE; " + locale});
+        const std::string locale =
+            chinese ? "export LANG=zh_CN.UTF-8; unset LC_ALL LC_MESSAGES;" : "export LC_ALL=C.UTF-8;";
+        return testing::run_process(BATCH_RUN_EXE, arguments, scratch, {{}, "unset QUORVANE_LANGUAGE; " + locale});
 #endif
     }
-
 
     TempDir work;
     TempDir scratch;
@@ -56,20 +54,43 @@ TEST_F(DriverLanguage, FailuresAndWrongArgumentsAreSaidInTheUsersLanguage)
     const std::string xlsx = work.file("名单.xlsx");
     const std::string usage = "quorvane-batch [--log FILE] [--quiet] TEMPLATE.docx TABLE.xlsx";
     std::vector<LanguageCase> cases = {
-        {"missing sheet", "Sheet1", {{std::string("oo名称oo")}, {std::string("李四")}}, {docx, xlsx}, 1,
-         xlsx + "：没有名为“替换信息”的工作表", xlsx + ": no sheet named \"替换信息\""},
-        {"missing name column", "替换信息", {{std::string("oo金额oo")}, {std::string("300")}}, {docx, xlsx}, 1,
+        {"missing sheet",
+         "Sheet1",
+         {{std::string("oo名称oo")}, {std::string("李四")}},
+         {docx, xlsx},
+         1,
+         xlsx + "：没有名为“替换信息”的工作表",
+         xlsx + ": no sheet named \"替换信息\""},
+        {"missing name column",
+         "替换信息",
+         {{std::string("oo金额oo")}, {std::string("300")}},
+         {docx, xlsx},
+         1,
          xlsx + "：工作表“替换信息”中没有标题为“oo名称oo”的列",
          xlsx + ": sheet \"替换信息\" has no column headed \"oo名称oo\""},
-        {"refused name", "替换信息", {{std::string("oo名称oo")}, {std::string("销售/北京")}}, {docx, xlsx}, 1,
+        {"refused name",
+         "替换信息",
+         {{std::string("oo名称oo")}, {std::string("销售/北京")}},
+         {docx, xlsx},
+         1,
          work.file("模板-销售/北京.docx") + "：名称“销售/北京”不能用作模板所在文件夹中的文件名",
-         work.file("模板-销售/北京.docx") + ": the name \"销售/北京\" cannot be part of a file name in the template's "
-                                         "folder"},
-        {"wrong arguments", "替换信息", {{std::string("oo名称oo")}}, {docx}, 2,
+         work.file("模板-销售/北京.docx") +
+             ": the name \"销售/北京\" cannot be part of a file name in the template's "
+             "folder"},
+        {"wrong arguments",
+         "替换信息",
+         {{std::string("oo名称oo")}},
+         {docx},
+         2,
          "quorvane-batch: 需要一个模板和一个表格；用法：" + usage,
          "quorvane-batch: a template and a table are needed; usage: " + usage},
-        {"swapped", "替换信息", {{std::string("oo名称oo")}, {std::string("李四")}}, {xlsx, docx}, 2,
-         "quorvane-batch: 模板和表格放反了：" + xlsx + " 是 Excel 表格，" + docx + " 是 Word 文档；请先给模板，再给表格",
+        {"swapped",
+         "替换信息",
+         {{std::string("oo名称oo")}, {std::string("李四")}},
+         {xlsx, docx},
+         2,
+         "quorvane-batch: 模板和表格放反了：" + xlsx + " 是 Excel 表格，" + docx +
+             " 是 Word 文档；请先给模板，再给表格",
          "quorvane-batch: the template and the table are swapped: " + xlsx + " is a workbook and " + docx +
              " a document; give the template first"},
     };
@@ -81,8 +102,11 @@ TEST_F(DriverLanguage, FailuresAndWrongArgumentsAreSaidInTheUsersLanguage)
     const std::string install_english = "install it with: apt-get install libreoffice-writer-nogui";
 #endif
     const std::string nowhere = work.file("没有这个程序");
-    cases.push_back({"no converter", "替换信息", {{std::string("oo名称oo")}, {std::string("李四")}},
-                     {"--pdf", "--soffice", nowhere, docx, xlsx}, 1,
+    cases.push_back({"no converter",
+                     "替换信息",
+                     {{std::string("oo名称oo")}, {std::string("李四")}},
+                     {"--pdf", "--soffice", nowhere, docx, xlsx},
+                     1,
                      "quorvane-batch: " + nowhere + "：这里没有生成 PDF 所需的 LibreOffice 程序；" + install_chinese +
                          "，或用 --soffice PATH 指明它",
                      "quorvane-batch: " + nowhere + ": no LibreOffice program there to make the PDFs; " +

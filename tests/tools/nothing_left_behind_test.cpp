@@ -41,8 +41,8 @@ protected:
     {
         std::string body;
         for (int paragraph = 0; paragraph < 300; ++paragraph) {
-            body += testing::paragraph_xml(testing::run_xml("第" + std::to_string(paragraph) +
-                                                            "段：oo名称oo的工资为oo金额oo元。"));
+            body += testing::paragraph_xml(
+                testing::run_xml("第" + std::to_string(paragraph) + "段：oo名称oo的工资为oo金额oo元。"));
         }
         testing::write_binary_file(testing::utf8_path(work.file(template_name)), testing::make_docx(body));
         std::vector<std::vector<std::string>> rows{{"oo名称oo", "oo金额oo"}};
@@ -103,11 +103,12 @@ TEST_F(NothingLeftBehind, ACatchableSignalStopsTheRunAfterTheSaveInHand)
     for (const Case& each : {Case{"INT", 130, "Ctrl-C (SIGINT)"}, Case{"TERM", 143, "SIGTERM"},
                              Case{"HUP", 129, "SIGHUP (the terminal was closed)"}}) {
         // A shell starts its background commands with SIGINT ignored; env gives it back.
-        const ProcessOutcome outcome = run_script(
-            std::string("env --default-signal=INT \"$1\" \"$2\" \"$3\" >/dev/null & pid=$!; n=0;"
-                        " until [ -e \"$4\" ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n + 1)); done;"
-                        " kill -") + each.signal + " $pid; wait $pid 2>/dev/null",
-            {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable), work.file("模板-客户0001.docx")});
+        const ProcessOutcome outcome =
+            run_script(std::string("env --default-signal=INT \"$1\" \"$2\" \"$3\" >/dev/null & pid=$!; n=0;"
+                                   " until [ -e \"$4\" ] || [ $n -ge 2000 ]; do sleep 0.01; n=$((n + 1)); done;"
+                                   " kill -") +
+                           each.signal + " $pid; wait $pid 2>/dev/null",
+                       {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable), work.file("模板-客户0001.docx")});
 
         EXPECT_EQ(outcome.exit_code, each.exit_code) << each.signal << outcome.err;
         std::smatch said;
@@ -129,9 +130,8 @@ TEST_F(NothingLeftBehind, ACatchableSignalStopsTheRunAfterTheSaveInHand)
 TEST_F(NothingLeftBehind, AClosedStandardOutputReachesNoFile)
 {
     write_inputs(2);
-    const ProcessOutcome with_log =
-        run_script("\"$@\" >&-", {BATCH_RUN_EXE, "--log", scratch.file("run.log"), work.file(kTemplate),
-                                  work.file(kTable)});
+    const ProcessOutcome with_log = run_script(
+        "\"$@\" >&-", {BATCH_RUN_EXE, "--log", scratch.file("run.log"), work.file(kTemplate), work.file(kTable)});
     EXPECT_EQ(with_log.exit_code, 0) << with_log.err;
     EXPECT_EQ(testing::read_binary_file(scratch.path() / "run.log"),
               "#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n"
@@ -157,19 +157,31 @@ TEST_F(NothingLeftBehind, AnOutputThatWouldReplaceAnInputOrTheLogIsRefused)
         std::vector<std::string> listing;
     };
     const std::vector<Case> cases{
-        {"a new log named like an output", kTable, "模板-客户0002.docx", "",
+        {"a new log named like an output",
+         kTable,
+         "模板-客户0002.docx",
+         "",
          work.file("模板-客户0002.docx") + ": the document of row 3 would replace the log " +
              work.file("模板-客户0002.docx") + "; nothing was written",
          {kTable, kTemplate}},
-        {"an earlier log named like an output", kTable, "模板-客户0001.docx", "earlier lines\n",
+        {"an earlier log named like an output",
+         kTable,
+         "模板-客户0001.docx",
+         "earlier lines\n",
          work.file("模板-客户0001.docx") + ": the document of row 2 would replace the log " +
              work.file("模板-客户0001.docx") + "; nothing was written",
          {kTable, kTemplate, "模板-客户0001.docx"}},
-        {"a table named like an output", "模板-客户0002.docx", "",  "",
+        {"a table named like an output",
+         "模板-客户0002.docx",
+         "",
+         "",
          work.file("模板-客户0002.docx") + ": the document of row 3 would replace the table " +
              work.file("模板-客户0002.docx") + "; nothing was written",
          {kTemplate, "模板-客户0002.docx"}},
-        {"a log reached through a link to the folder", kTable, "链接/模板-客户0001.docx", "earlier lines\n",
+        {"a log reached through a link to the folder",
+         kTable,
+         "链接/模板-客户0001.docx",
+         "earlier lines\n",
          work.file("模板-客户0001.docx") + ": the document of row 2 would replace the log " +
              scratch.file("链接/模板-客户0001.docx") + "; nothing was written",
          {kTable, kTemplate, "模板-客户0001.docx"}},
@@ -218,10 +230,10 @@ TEST_F(NothingLeftBehind, RunsInPidNamespacesOfTheirOwnShareAFolder)
     constexpr std::size_t kRecords = 1500;
     write_inputs(kRecords);
     std::filesystem::copy_file(testing::utf8_path(work.file(kTemplate)), testing::utf8_path(work.file("模板B.docx")));
-    const ProcessOutcome both = run_script(
-        "unshare --pid --fork \"$1\" \"$2\" \"$4\" >/dev/null & a=$!;"
-        " unshare --pid --fork \"$1\" \"$3\" \"$4\" >/dev/null; b=$?; wait $a; echo \"$? $b\"",
-        {BATCH_RUN_EXE, work.file(kTemplate), work.file("模板B.docx"), work.file(kTable)});
+    const ProcessOutcome both =
+        run_script("unshare --pid --fork \"$1\" \"$2\" \"$4\" >/dev/null & a=$!;"
+                   " unshare --pid --fork \"$1\" \"$3\" \"$4\" >/dev/null; b=$?; wait $a; echo \"$? $b\"",
+                   {BATCH_RUN_EXE, work.file(kTemplate), work.file("模板B.docx"), work.file(kTable)});
     EXPECT_EQ(both.out, "0 0\n") << both.err;
     EXPECT_EQ(both.err, "");
     EXPECT_EQ(whole_outputs().size(), kRecords);
@@ -237,8 +249,8 @@ TEST_F(NothingLeftBehind, RunsInPidNamespacesOfTheirOwnShareAFolder)
     }
     std::filesystem::last_write_time(testing::utf8_path(work.file(".~qv1-1")),
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    const ProcessOutcome later = run_script("unshare --pid --fork \"$@\" >/dev/null",
-                                            {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable)});
+    const ProcessOutcome later =
+        run_script("unshare --pid --fork \"$@\" >/dev/null", {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable)});
     EXPECT_EQ(later.exit_code, 0) << later.err;
     EXPECT_TRUE(std::filesystem::exists(testing::utf8_path(work.file(".~qv1-0"))));
     EXPECT_FALSE(std::filesystem::exists(testing::utf8_path(work.file(".~qv1-1"))));
@@ -251,9 +263,9 @@ TEST_F(NothingLeftBehind, ARefusedThreadIsNamed)
         GTEST_SKIP() << "the process limit holds only for a user without other processes, taken by root";
     }
     write_inputs(2);
-    const ProcessOutcome outcome =
-        run_script("exec setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 1; exec \"$@\"' bash \"$@\"",
-                   {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable)});
+    const ProcessOutcome outcome = run_script(
+        "exec setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 1; exec \"$@\"' bash \"$@\"",
+        {BATCH_RUN_EXE, work.file(kTemplate), work.file(kTable)});
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_EQ(outcome.err, "cannot start the thread that watches for Ctrl-C: Resource temporarily unavailable\n");
     EXPECT_EQ(work.listing(), (std::vector<std::string>{kTable, kTemplate}));

@@ -43,8 +43,8 @@ TEST(ConverterCount, OnePerCoreAsMemoryAllows)
         std::uint64_t memory;
         std::size_t count;
     };
-    for (const Case& each : {Case{8, 64 * kGiB, 8}, Case{2, 16 * kGiB, 2}, Case{16, 2 * kGiB, 3},
-                             Case{4, kGiB / 2, 1}, Case{1, 0, 1}, Case{0, 64 * kGiB, 1}}) {
+    for (const Case& each : {Case{8, 64 * kGiB, 8}, Case{2, 16 * kGiB, 2}, Case{16, 2 * kGiB, 3}, Case{4, kGiB / 2, 1},
+                             Case{1, 0, 1}, Case{0, 64 * kGiB, 1}}) {
         EXPECT_EQ(tools::converter_count(each.cores, each.memory), each.count)
             << each.cores << " cores, " << each.memory << " bytes";
     }
@@ -58,9 +58,9 @@ protected:
     // `first_name_again` one more row names 客户0001 again, with the next amount.
     void write_inputs(std::size_t records, bool first_name_again = false)
     {
-        testing::write_binary_file(testing::utf8_path(work.file(kTemplate)),
-                                   testing::make_docx(testing::paragraph_xml(
-                                       testing::run_xml("oo名称oo的工资为oo金额oo元。"))));
+        testing::write_binary_file(
+            testing::utf8_path(work.file(kTemplate)),
+            testing::make_docx(testing::paragraph_xml(testing::run_xml("oo名称oo的工资为oo金额oo元。"))));
         std::vector<std::vector<std::string>> rows{{"oo名称oo", "oo金额oo"}};
         for (std::size_t record = 1; record <= records; ++record) {
             rows.push_back({name_of(record), std::to_string(record * 10)});
@@ -154,8 +154,9 @@ TEST_F(PdfRun, EveryRecordGetsAPdfHoldingItsValues)
             if (each.documents_stay) {
                 outputs.push_back("模板-" + name_of(record) + ".docx");
             }
-            ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + work.file(pdf) + "' '" + scratch.file("text") + "'").c_str()),
-                      0)
+            ASSERT_EQ(
+                std::system(("pdftotext -enc UTF-8 '" + work.file(pdf) + "' '" + scratch.file("text") + "'").c_str()),
+                0)
                 << pdf;
             // pdftotext sets Latin text apart from Chinese with spaces.
             std::string text;
@@ -181,8 +182,9 @@ TEST_F(PdfRun, WithoutAConverterNothingIsWritten)
     write_inputs(2);
     const ProcessOutcome outcome = run({"--pdf", "--soffice", "/nonexistent"});
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.err, "quorvane-batch: /nonexistent: no LibreOffice program there to make the PDFs; install it "
-                           "with: apt-get install libreoffice-writer-nogui, or name it with --soffice PATH\n");
+    EXPECT_EQ(outcome.err,
+              "quorvane-batch: /nonexistent: no LibreOffice program there to make the PDFs; install it "
+              "with: apt-get install libreoffice-writer-nogui, or name it with --soffice PATH\n");
     EXPECT_EQ(outcome.out, "");
     expect_nothing_left({});
 }
@@ -195,8 +197,9 @@ TEST_F(PdfRun, APdfThatWouldReplaceTheLogIsRefused)
     const ProcessOutcome outcome =
         run({"--pdf", "--soffice", stand_in("exit 0"), "--log", work.file("模板-客户0002.pdf")});
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_EQ(outcome.err, work.file("模板-客户0002.pdf") + ": the PDF of row 3 would replace the log " +
-                               work.file("模板-客户0002.pdf") + "\n");
+    EXPECT_EQ(outcome.err,
+              work.file("模板-客户0002.pdf") + ": the PDF of row 3 would replace the log " +
+                  work.file("模板-客户0002.pdf") + "\n");
     EXPECT_EQ(testing::read_binary_file(work.file("模板-客户0002.pdf")),
               "#an earlier run's log\n#共需生成2个替换后的新文件,已替换完成1个，\n#------------------------------\n");
     EXPECT_FALSE(stand_in_running());
@@ -222,14 +225,13 @@ TEST_F(PdfRun, AConverterThatFailsTwiceEndsTheRun)
         std::vector<std::string> outputs;
     };
     const std::vector<std::string> documents{"模板-客户0001.docx", "模板-客户0002.docx"};
-    for (const Case& each : {Case{"hangs", "while :; do sleep 0.1; done", "--pdf",
-                                  "LibreOffice did not finish within 1 s and was ended without writing its PDF", documents},
-                             Case{"writes no PDF", "exit 0", "--pdf-only", "LibreOffice exited without writing its PDF", {}},
-                             Case{"writes a PDF cut short", kCutShortPdfs, "--pdf",
-                                  "LibreOffice exited, and the PDF it wrote does not end with %%EOF: it was cut short",
-                                  documents}}) {
-        const ProcessOutcome outcome =
-            run({each.option, "--soffice", stand_in(each.body), "--pdf-timeout", "1"});
+    for (const Case& each :
+         {Case{"hangs", "while :; do sleep 0.1; done", "--pdf",
+               "LibreOffice did not finish within 1 s and was ended without writing its PDF", documents},
+          Case{"writes no PDF", "exit 0", "--pdf-only", "LibreOffice exited without writing its PDF", {}},
+          Case{"writes a PDF cut short", kCutShortPdfs, "--pdf",
+               "LibreOffice exited, and the PDF it wrote does not end with %%EOF: it was cut short", documents}}) {
+        const ProcessOutcome outcome = run({each.option, "--soffice", stand_in(each.body), "--pdf-timeout", "1"});
         EXPECT_EQ(outcome.exit_code, 1) << each.name;
         std::smatch said;
         ASSERT_TRUE(std::regex_match(outcome.err, said,
@@ -260,10 +262,12 @@ TEST_F(PdfRun, CtrlCEndsEveryConverter)
          " until { [ -e \"$STARTED\" ] && [ -e \"$LAST\" ]; } || [ $n -ge 2000 ]; do sleep 0.01; n=$((n + 1)); done;"
          " kill -INT $pid; wait $pid 2>/dev/null",
          "sh", BATCH_RUN_EXE, "--pdf", "--soffice", converter, work.file(kTemplate), work.file(kTable)},
-        scratch, {{}, "STARTED='" + started + "' LAST='" + work.file("模板-客户0003.docx") + "'; export STARTED LAST;"});
+        scratch,
+        {{}, "STARTED='" + started + "' LAST='" + work.file("模板-客户0003.docx") + "'; export STARTED LAST;"});
     EXPECT_EQ(outcome.exit_code, 130) << outcome.err;
-    EXPECT_TRUE(std::regex_match(outcome.err, std::regex("quorvane-batch: stopped by Ctrl-C \\(SIGINT\\): [0-9]+ of 6 "
-                                                         "documents written, none half-written\n")))
+    EXPECT_TRUE(std::regex_match(outcome.err,
+                                 std::regex("quorvane-batch: stopped by Ctrl-C \\(SIGINT\\): [0-9]+ of 6 "
+                                            "documents written, none half-written\n")))
         << outcome.err;
     EXPECT_FALSE(stand_in_running());
     expect_nothing_left({"模板-客户0001.docx", "模板-客户0002.docx", "模板-客户0003.docx"});

@@ -36,10 +36,10 @@ testing::PackageParts template_parts()
 // A table whose second row holds A2 = "李四" and `amount_cells` (the cells B2 and on).
 testing::PackageParts table_parts(std::string_view amount_cells)
 {
-    return testing::workbook_parts(
-        {{"替换信息", std::string(kHeaderRow) + R"(<row r="2"><c r="A2" t="s"><v>2</v></c>)" +
-                          std::string(amount_cells) + "</row>"}},
-        kSharedItems);
+    return testing::workbook_parts({{"替换信息",
+                                     std::string(kHeaderRow) + R"(<row r="2"><c r="A2" t="s"><v>2</v></c>)" +
+                                         std::string(amount_cells) + "</row>"}},
+                                   kSharedItems);
 }
 
 testing::PackageParts without_part(testing::PackageParts parts, std::string_view name)
@@ -50,7 +50,7 @@ testing::PackageParts without_part(testing::PackageParts parts, std::string_view
 
 // Every part of `parts`, or only `only` when given, in UTF-16 declared as `encoding`.
 testing::PackageParts in_utf16(testing::PackageParts parts, std::string_view encoding, bool little_endian, bool marked,
-                      std::string_view only = {})
+                               std::string_view only = {})
 {
     for (auto& [name, content] : parts) {
         if (!only.empty() && name != only) {
@@ -96,23 +96,21 @@ std::vector<WriterCase> writer_cases()
     const auto inputs_only = sorted({kTemplate, kTable});
     const auto filled = sorted({kTemplate, kTable, kOutput});
     return {
-        {"formula_never_calculated", template_parts,
-         [] { return table_parts("<c r=\"B2\"><f>C2*2</f><v></v></c>"); }, 0, "", kTable,
-         filled, "甲方：李四，金额："},
-        {"text_formula_never_calculated", template_parts,
-         [] { return table_parts("<c r=\"B2\" t=\"str\"><f>C2&amp;\"元\"</f><v/></c>"); },
+        {"formula_never_calculated", template_parts, [] { return table_parts("<c r=\"B2\"><f>C2*2</f><v></v></c>"); },
          0, "", kTable, filled, "甲方：李四，金额："},
+        {"text_formula_never_calculated", template_parts,
+         [] { return table_parts("<c r=\"B2\" t=\"str\"><f>C2&amp;\"元\"</f><v/></c>"); }, 0, "", kTable, filled,
+         "甲方：李四，金额："},
         {"table_in_utf16be_with_a_mark", template_parts,
          [] { return in_utf16(table_parts("<c r=\"B2\"><v>300</v></c>"), "UTF-16BE", false, true); }, 0, "", kTable,
          filled, "甲方：李四，金额：300.0"},
         {"table_in_utf16be_without_a_mark", template_parts,
-         [] { return in_utf16(table_parts("<c r=\"B2\"><v>300</v></c>"), "utf-16be", false, false); }, 0, "",
-         kTable, filled, "甲方：李四，金额：300.0"},
+         [] { return in_utf16(table_parts("<c r=\"B2\"><v>300</v></c>"), "utf-16be", false, false); }, 0, "", kTable,
+         filled, "甲方：李四，金额：300.0"},
         {"table_in_utf16le_without_a_mark", template_parts,
          [] { return in_utf16(table_parts("<c r=\"B2\"><v>300</v></c>"), "UTF-16LE", true, false); }, 0, "", kTable,
          filled, "甲方：李四，金额：300.0"},
-        {"template_in_utf16be_without_a_mark",
-         [] { return in_utf16(template_parts(), "UTF-16BE", false, false); },
+        {"template_in_utf16be_without_a_mark", [] { return in_utf16(template_parts(), "UTF-16BE", false, false); },
          [] { return table_parts("<c r=\"B2\"><v>300</v></c>"); }, 0, "", kTable, filled, "甲方：李四，金额：300.0"},
         {"shared_strings_named_but_absent", template_parts,
          [] {
@@ -128,17 +126,19 @@ std::vector<WriterCase> writer_cases()
          0, "", kTable, filled, "甲方：李四，金额：5.0"},
         {"escape_of_a_lone_surrogate", template_parts,
          [] {
-             return testing::workbook_parts(
-                 {{"替换信息", std::string(kHeaderRow) + R"(<row r="2"><c r="A2" t="s"><v>2</v></c>)"
-                                                        R"(<c r="B2" t="s"><v>3</v></c></row>)"}},
-                 std::string(kSharedItems) + "<si><t>1_xD801_2</t></si>");
+             return testing::workbook_parts({{"替换信息",
+                                              std::string(kHeaderRow) +
+                                                  R"(<row r="2"><c r="A2" t="s"><v>2</v></c>)"
+                                                  R"(<c r="B2" t="s"><v>3</v></c></row>)"}},
+                                            std::string(kSharedItems) + "<si><t>1_xD801_2</t></si>");
          },
          0, "", kTable, filled, "甲方：李四，金额：1\uFFFD2"},
         {"references_in_lower_case", template_parts,
          [] {
              return testing::workbook_parts(
-                 {{"替换信息", R"(<row r="1"><c r="a1" t="s"><v>0</v></c><c r="b1" t="s"><v>1</v></c></row>)"
-                               R"(<row r="2"><c r="a2" t="s"><v>2</v></c><c r="b2"><v>7</v></c></row>)"}},
+                 {{"替换信息",
+                   R"(<row r="1"><c r="a1" t="s"><v>0</v></c><c r="b1" t="s"><v>1</v></c></row>)"
+                   R"(<row r="2"><c r="a2" t="s"><v>2</v></c><c r="b2"><v>7</v></c></row>)"}},
                  kSharedItems);
          },
          0, "", kTable, filled, "甲方：李四，金额：7.0"},

@@ -8,10 +8,10 @@
 #include <map>
 
 #include "merge/batch_run.h"
-#include "support/batch_run_process.h"
-#include "support/installed_programs.h"
 #include "samples/sample_files.h"
+#include "support/batch_run_process.h"
 #include "support/docx_fixture.h"
+#include "support/installed_programs.h"
 #include "support/table_fixture.h"
 #include "support/zip_fixture.h"
 
@@ -27,14 +27,12 @@ enum class Extract { WithoutWhiteSpace, AsLaidOut };
 // The text of each document as the word processor lays it out, with all white space removed
 // or as it stands on the pages, line by line and column by column; empty for a document it
 // could not open.
-std::map<std::string, std::string> laid_out_texts(const TempDir& dir,
-                                                  const std::vector<std::string>& documents,
+std::map<std::string, std::string> laid_out_texts(const TempDir& dir, const std::vector<std::string>& documents,
                                                   Extract extract_as = Extract::WithoutWhiteSpace)
 {
     const std::string folder = "'" + dir.path().string() + "'";
     std::string convert = "cd " + folder + " && timeout 300 soffice -env:UserInstallation=file://" +
-                          dir.path().string() +
-                          "/profile --headless --norestore --convert-to pdf --outdir pdf";
+        dir.path().string() + "/profile --headless --norestore --convert-to pdf --outdir pdf";
     for (const std::string& document : documents) {
         convert += " '" + document + "'";
     }
@@ -43,9 +41,8 @@ std::map<std::string, std::string> laid_out_texts(const TempDir& dir,
     std::map<std::string, std::string> texts;
     for (const std::string& document : documents) {
         const std::string pdf = "pdf/" + document.substr(0, document.rfind('.')) + ".pdf";
-        const std::string extract =
-            "cd " + folder + " && pdftotext -enc UTF-8 " + (extract_as == Extract::AsLaidOut ? "-layout '" : "'") +
-            pdf + "' out.txt 2>/dev/null";
+        const std::string extract = "cd " + folder + " && pdftotext -enc UTF-8 " +
+            (extract_as == Extract::AsLaidOut ? "-layout '" : "'") + pdf + "' out.txt 2>/dev/null";
         if (!std::filesystem::exists(dir.path() / pdf) || std::system(extract.c_str()) != 0) {
             texts[document];
             continue;
@@ -65,11 +62,11 @@ std::string varied_body()
 {
     using namespace testing;
     return paragraph_xml(run_xml("编号：oo编号oo")) +
-           table_xml({{paragraph_xml(run_xml("姓名")), paragraph_xml(run_xml("oo名称oo"))},
-                      {paragraph_xml(run_xml("金额")), paragraph_xml(run_xml("oo金额oo元"))}}) +
-           paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("主页oo名称oo") + "</w:hyperlink>") +
-           paragraph_xml("<w:r><w:t>甲oo名称oo</w:t><w:tab/><w:t>乙oo金额oo</w:t><w:br/>"
-                         "<w:t>丙oo编号oo</w:t></w:r>");
+        table_xml({{paragraph_xml(run_xml("姓名")), paragraph_xml(run_xml("oo名称oo"))},
+                   {paragraph_xml(run_xml("金额")), paragraph_xml(run_xml("oo金额oo元"))}}) +
+        paragraph_xml(R"(<w:hyperlink r:id="rId2">)" + run_xml("主页oo名称oo") + "</w:hyperlink>") +
+        paragraph_xml("<w:r><w:t>甲oo名称oo</w:t><w:tab/><w:t>乙oo金额oo</w:t><w:br/>"
+                      "<w:t>丙oo编号oo</w:t></w:r>");
 }
 
 // The same package with its main part laid out on indented lines, as some tools save it.
@@ -118,10 +115,9 @@ TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
 
     testing::write_binary_file(dir.path() / testing::utf8_path("合同.docx"), testing::make_docx(varied_body()));
     testing::write_binary_file(dir.path() / testing::utf8_path("排版.docx"), pretty_printed(varied_body()));
-    testing::write_table(dir.file("表.xlsx"), "替换信息",
-                         testing::text_rows({{"oo名称oo", "oo金额oo", "oo编号oo"},
-                                             {"李四", "300", "A-1"},
-                                             {"王五", "400", "A-2"}}));
+    testing::write_table(
+        dir.file("表.xlsx"), "替换信息",
+        testing::text_rows({{"oo名称oo", "oo金额oo", "oo编号oo"}, {"李四", "300", "A-1"}, {"王五", "400", "A-2"}}));
     run_batch(dir.file("合同.docx"), dir.file("表.xlsx"), ignore, ignore);
     run_batch(dir.file("排版.docx"), dir.file("表.xlsx"), ignore, ignore);
 
@@ -132,8 +128,7 @@ TEST(WordProcessor, OpensTheSamplesAndFilledInDocuments)
     };
     const std::vector<Expected> expectations{
         {"示例word模板.docx", {"这里是姓名：oo名称oo", "oo名称oo的工资情况", "oo金额oo"}, true},
-        {"示例word模板-王五.docx",
-         {"这里是姓名：王五", "王五的工资情况", "400", "比如替换为其他，替换为那个2"}, true},
+        {"示例word模板-王五.docx", {"这里是姓名：王五", "王五的工资情况", "400", "比如替换为其他，替换为那个2"}, true},
         {"合同.docx", {"编号：oo编号oo", "主页oo名称oo", "甲oo名称oo"}, true},
         {"合同-李四.docx", {"编号：A-1", "李四", "300元", "主页李四", "甲李四", "乙300", "丙A-1"}, false},
         {"排版-王五.docx", {"编号：A-2", "王五", "400元", "主页王五", "甲王五", "乙400", "丙A-2"}, false},
@@ -166,10 +161,10 @@ TEST(WordProcessor, ShowsTheNewTextOfBoundContentControls)
     using namespace testing;
     TempDir dir;
     TempDir scratch;
-    const PackageParts parts = with_custom_xml(
-        docx_parts(paragraph_xml(bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
-                   paragraph_xml(bound_control_xml("seal", run_xml("盖章：oo")))),
-        {{"name", "甲方：旧名称"}, {"seal", "盖章：公司"}});
+    const PackageParts parts =
+        with_custom_xml(docx_parts(paragraph_xml(bound_control_xml("name", run_xml("甲方：oo名称oo"))) +
+                                   paragraph_xml(bound_control_xml("seal", run_xml("盖章：oo")))),
+                        {{"name", "甲方：旧名称"}, {"seal", "盖章：公司"}});
     write_binary_file(dir.path() / utf8_path("绑定.docx"), make_zip(parts));
     write_table(dir.file("表.xlsx"), "替换信息", text_rows({{"oo名称oo"}, {"李四"}}));
 
@@ -214,7 +209,8 @@ TEST(WordProcessor, LaysOutAMendedTemplateAsTheTemplate)
               std::vector<std::string>{"Paragraph 4: \"oo地址oo\" is split across runs and will not be replaced "
                                        "(their formatting differs: not mendable): \"地址：oo地址oo\""});
 
-    const ProcessOutcome run = run_process(BATCH_RUN_EXE, {"--quiet", dir.file("模板.已修复.docx"), dir.file("表.xlsx")}, dir);
+    const ProcessOutcome run =
+        run_process(BATCH_RUN_EXE, {"--quiet", dir.file("模板.已修复.docx"), dir.file("表.xlsx")}, dir);
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
     const auto pages = laid_out_texts(dir, {"模板.docx", "模板.已修复.docx"}, Extract::AsLaidOut);

@@ -1,9 +1,9 @@
 // The main window as built: widget tree, texts, fonts, colours, sizes, positions, the initial
 // log text, and the binding of each button and menu entry to its command (launched as the
 // controller launches them, so each activation starts a background task).
-#include <functional>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/thread_gui.h"
@@ -33,8 +33,8 @@
 #include "ui/file_dialog.h"
 #include "ui/fonts.h"
 #include "ui/gui.h"
-#include "ui/window_position.h"
 #include "ui/initial_log_text.h"
+#include "ui/window_position.h"
 
 using quorvane::GUI;
 using quorvane::launched;
@@ -47,8 +47,7 @@ const QColor kLightYellow(255, 255, 224);
 // A command or choice button: its colour for background and raised border alike.
 QString button_style(const QString& colour)
 {
-    return "QPushButton { background-color: " + colour + "; border: 2px outset " + colour +
-           "; padding: 1px 1px; }";
+    return "QPushButton { background-color: " + colour + "; border: 2px outset " + colour + "; padding: 1px 1px; }";
 }
 
 }  // namespace
@@ -76,8 +75,7 @@ private:
             std::unique_lock lock(mutex_);
             activations_.push_back({position, std::this_thread::get_id()});
             second_started_.notify_all();
-            second_started_.wait_for(lock, std::chrono::seconds(30),
-                                     [this] { return activations_.size() >= 2; });
+            second_started_.wait_for(lock, std::chrono::seconds(30), [this] { return activations_.size() >= 2; });
         };
     }
 
@@ -123,10 +121,7 @@ private:
         return widgets.at(name);
     }
 
-    QPushButton* button_named(const QString& name)
-    {
-        return qobject_cast<QPushButton*>(widget_named(name));
-    }
+    QPushButton* button_named(const QString& name) { return qobject_cast<QPushButton*>(widget_named(name)); }
 
 private slots:
     void init()
@@ -137,10 +132,9 @@ private slots:
             activations_.clear();
         }
         root_ = new QMainWindow;
-        gui_ = std::make_unique<GUI>(
-            root_, launched(recorder(1)), launched(recorder(2)), launched(recorder(3)),
-            launched(recorder(4)), launched(recorder(5)), launched(recorder(6)),
-            launched(recorder(7)));
+        gui_ = std::make_unique<GUI>(root_, launched(recorder(1)), launched(recorder(2)), launched(recorder(3)),
+                                     launched(recorder(4)), launched(recorder(5)), launched(recorder(6)),
+                                     launched(recorder(7)));
     }
 
     void cleanup()
@@ -295,8 +289,7 @@ private slots:
         QCOMPARE(caption->font().pointSize(), 12);
         QCOMPARE(caption->alignment(), Qt::AlignCenter);
         const QFontMetrics metrics(caption->font());
-        QCOMPARE(caption->size(), QSize(15 * metrics.horizontalAdvance('0'),
-                                        2 * metrics.lineSpacing()));
+        QCOMPARE(caption->size(), QSize(15 * metrics.horizontalAdvance('0'), 2 * metrics.lineSpacing()));
     }
 
     void pathLabels_data()
@@ -304,8 +297,7 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("prompt");
         QTest::newRow("word") << "word_change_window" << QStringLiteral("请选择 Word 文件路径");
-        QTest::newRow("excel") << "excel_change_window"
-                               << QStringLiteral("请选择 Excel 文件路径");
+        QTest::newRow("excel") << "excel_change_window" << QStringLiteral("请选择 Excel 文件路径");
     }
 
     void pathLabels()
@@ -313,8 +305,7 @@ private slots:
         QFETCH(QString, member);
         QFETCH(QString, prompt);
         auto* label = qobject_cast<QLabel*>(widget_named(member));
-        const quorvane::TextVariable& field =
-            label == gui_->word_change_window ? gui_->word_text : gui_->excel_text;
+        const quorvane::TextVariable& field = label == gui_->word_change_window ? gui_->word_text : gui_->excel_text;
         QCOMPARE(field.get(), prompt);
         QCOMPARE(label->text(), prompt);
         QCOMPARE(label->alignment(), Qt::AlignCenter);
@@ -322,11 +313,12 @@ private slots:
         const QFontMetrics metrics(label->font());
         const int border = quorvane::kPathLabelBorder;
         QCOMPARE(border, 5);
-        QCOMPARE(label->size(), QSize(60 * metrics.horizontalAdvance('0') + 2 * border,
-                                      metrics.lineSpacing() + 2 * border));
+        QCOMPARE(label->size(),
+                 QSize(60 * metrics.horizontalAdvance('0') + 2 * border, metrics.lineSpacing() + 2 * border));
         // The border and the background share the colour.
-        QCOMPARE(label->styleSheet(), QStringLiteral("QLabel { background-color: lightyellow; "
-                                                     "border: 5px solid lightyellow; }"));
+        QCOMPARE(label->styleSheet(),
+                 QStringLiteral("QLabel { background-color: lightyellow; "
+                                "border: 5px solid lightyellow; }"));
     }
 
     void longPathKeepsTheLabelWidthAndIsCutAtBothEdges()
@@ -380,8 +372,7 @@ private slots:
         QTest::addColumn<QString>("background");
         QTest::addColumn<QPoint>("position");
         QTest::newRow("开始") << "Button_Serch" << QStringLiteral("开始") << "gold" << QPoint(20, 80);
-        QTest::newRow("清空显示") << "Button_push" << QStringLiteral("清空显示") << "gold"
-                              << QPoint(180, 80);
+        QTest::newRow("清空显示") << "Button_push" << QStringLiteral("清空显示") << "gold" << QPoint(180, 80);
         QTest::newRow("退出") << "Button_quit" << QStringLiteral("退出") << "red" << QPoint(450, 80);
     }
 
@@ -400,8 +391,8 @@ private slots:
         const QFontMetrics metrics(button->font());
         const int chrome_x = 2 * (quorvane::kButtonBorder + quorvane::kButtonPaddingX);
         const int chrome_y = 2 * (quorvane::kButtonBorder + quorvane::kButtonPaddingY);
-        QCOMPARE(button->size(), QSize(10 * metrics.horizontalAdvance('0') + chrome_x,
-                                       metrics.lineSpacing() + chrome_y));
+        QCOMPARE(button->size(),
+                 QSize(10 * metrics.horizontalAdvance('0') + chrome_x, metrics.lineSpacing() + chrome_y));
         QCOMPARE(button->styleSheet(), button_style(background));
     }
 
@@ -424,8 +415,7 @@ private slots:
         QCOMPARE(panel->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(panel->verticalScrollBar()->isVisible());
         QScrollBar* scroll = panel->verticalScrollBar();
-        QCOMPARE(scroll->mapTo(panel, QPoint(scroll->width() - 1, 0)).x(),
-                 panel->width() - 1 - panel->frameWidth());
+        QCOMPARE(scroll->mapTo(panel, QPoint(scroll->width() - 1, 0)).x(), panel->width() - 1 - panel->frameWidth());
         // The whole panel, frame and scroll bar with both its arrows included, lies inside the
         // 700 x 400 content area, in every locale the tests run under: a locale may change the
         // fixed-width font the system offers.
@@ -477,10 +467,10 @@ private slots:
     void nothingIsDisabledOrHidden()
     {
         show_root();
-        const QList<QWidget*> widgets{gui_->l1, gui_->word_change_window, gui_->l2,
-                                      gui_->excel_change_window, gui_->b2, gui_->b1,
-                                      gui_->Button_Serch, gui_->Button_push, gui_->Button_quit,
-                                      gui_->info_label, gui_->info_window};
+        const QList<QWidget*> widgets{
+            gui_->l1,         gui_->word_change_window, gui_->l2,          gui_->excel_change_window, gui_->b2,
+            gui_->b1,         gui_->Button_Serch,       gui_->Button_push, gui_->Button_quit,         gui_->info_label,
+            gui_->info_window};
         for (QWidget* widget : widgets) {
             QVERIFY(widget->isVisible());
             QVERIFY(widget->isEnabled());

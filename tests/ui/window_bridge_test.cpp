@@ -57,8 +57,7 @@ private slots:
         QWidget window;
         WindowBridge bridge(&window);
         const auto here = std::this_thread::get_id();
-        const std::optional<std::thread::id> ran_on =
-            bridge.call([] { return std::this_thread::get_id(); });
+        const std::optional<std::thread::id> ran_on = bridge.call([] { return std::this_thread::get_id(); });
         QVERIFY(ran_on.has_value());
         QVERIFY(*ran_on == here);
     }
@@ -74,8 +73,7 @@ private slots:
         QVERIFY(!run_off_window_thread([&] {
             for (int i = 0; i < 5; ++i) {
                 bridge.run([&, i] {
-                    all_on_window_thread = all_on_window_thread &&
-                                           std::this_thread::get_id() == window_thread;
+                    all_on_window_thread = all_on_window_thread && std::this_thread::get_id() == window_thread;
                     order.push_back(i);
                 });
             }
@@ -175,7 +173,12 @@ private slots:
         QCoreApplication::instance()->installEventFilter(&filter);
         bool ran = false;
         std::optional<int> answer = 7;
-        QVERIFY(!run_off_window_thread([&] { answer = calling->call([&] { ran = true; return 1; }); }));
+        QVERIFY(!run_off_window_thread([&] {
+            answer = calling->call([&] {
+                ran = true;
+                return 1;
+            });
+        }));
         QCoreApplication::instance()->removeEventFilter(&filter);
         QVERIFY(filter.swallowed);
         QVERIFY(!ran);

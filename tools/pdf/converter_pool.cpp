@@ -165,9 +165,8 @@ std::vector<PdfJob> ConverterPool::take(bool had_batch)
         --busy_;
     }
     waiting_.wait(hold, [&] { return ending_ || closed_ || !queue_.empty(); });
-    waiting_.wait_for(hold, kGathering, [&] {
-        return ending_ || closed_ || queue_.size() >= kMostInABatch * settings_.processes;
-    });
+    waiting_.wait_for(hold, kGathering,
+                      [&] { return ending_ || closed_ || queue_.size() >= kMostInABatch * settings_.processes; });
     if (ending_ || queue_.empty()) {
         return {};
     }
@@ -209,8 +208,16 @@ std::vector<std::optional<std::string>> ConverterPool::convert(std::size_t worke
     const std::string out = settings_.work_folder + "/out-" + std::to_string(worker);
     std::vector<std::string> arguments{"-env:UserInstallation=" +
                                            file_url(settings_.work_folder + "/profile-" + std::to_string(worker)),
-                                       "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-                                       "--nolockcheck", "--convert-to", "pdf", "--outdir", out};
+                                       "--headless",
+                                       "--invisible",
+                                       "--norestore",
+                                       "--nologo",
+                                       "--nodefault",
+                                       "--nolockcheck",
+                                       "--convert-to",
+                                       "pdf",
+                                       "--outdir",
+                                       out};
     for (const PdfJob& job : batch) {
         arguments.push_back(job.document);
     }

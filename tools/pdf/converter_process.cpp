@@ -66,8 +66,7 @@ void kill_and_reap(pid_t group)
 {
     kill(-group, SIGKILL);
     int status = 0;
-    while (waitpid(group, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(group, &status, 0) < 0 && errno == EINTR) {}
     running().forget(group);
 }
 

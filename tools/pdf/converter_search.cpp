@@ -70,9 +70,8 @@ std::vector<std::string> install_folders()
         }
     }
 #else
-    folders = {"/usr/lib/libreoffice/program", "/usr/lib64/libreoffice/program",
-               "/usr/local/lib/libreoffice/program", "/snap/bin",
-               "/Applications/LibreOffice.app/Contents/MacOS"};
+    folders = {"/usr/lib/libreoffice/program", "/usr/lib64/libreoffice/program", "/usr/local/lib/libreoffice/program",
+               "/snap/bin", "/Applications/LibreOffice.app/Contents/MacOS"};
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("/opt", ignored)) {
         if (entry.path().filename().string().starts_with("libreoffice")) {

@@ -50,9 +50,7 @@ std::string file_name_of(const std::string& path)
 
 PdfMaking::PdfMaking(const PdfRequest& request, const std::string& word_path,
                      std::function<void(const std::string& pdf)> saved)
-    : converter_(find_converter(request.converter)),
-      pdf_folder_(save_word_path(word_path)),
-      work_("pdf"),
+    : converter_(find_converter(request.converter)), pdf_folder_(save_word_path(word_path)), work_("pdf"),
       batch_template_(request.only ? work_.path() + "/" + file_name_of(word_path) : word_path),
       pool_(PoolSettings{converter_, work_.path(),
                          converter_count(std::max(1u, std::thread::hardware_concurrency()), available_memory()),

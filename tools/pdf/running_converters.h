@@ -9,13 +9,11 @@
 
 namespace quorvane::tools {
 
-template <typename Handle>
-class RunningConverters {
+template <typename Handle> class RunningConverters {
 public:
     // Calls `start_one`, which starts a converter and returns its handle, unless the run is
     // ending (nullopt then). Under the lock, so that end() sees every converter started.
-    template <typename Start>
-    std::optional<Handle> start(Start&& start_one)
+    template <typename Start> std::optional<Handle> start(Start&& start_one)
     {
         std::lock_guard hold(lock_);
         if (ending_) {
@@ -41,8 +39,7 @@ public:
 
     // Lets no converter start from now on and calls `end_one` on each running one, under the
     // lock, so that none is let go meanwhile. Returns their handles.
-    template <typename End>
-    std::set<Handle> end(End&& end_one)
+    template <typename End> std::set<Handle> end(End&& end_one)
     {
         std::lock_guard hold(lock_);
         ending_ = true;

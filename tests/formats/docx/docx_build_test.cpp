@@ -44,13 +44,14 @@ TEST(BlankDocument, StylesCoverChineseAndDrawTableGridOnEveryLine)
     const auto fonts = styles.select_node("/w:styles/w:docDefaults/w:rPrDefault/w:rPr/w:rFonts").node();
     EXPECT_STRNE(fonts.attribute("w:eastAsia").value(), "");
     EXPECT_STRNE(fonts.attribute("w:ascii").value(), "");
-    EXPECT_STREQ(styles.select_node("/w:styles/w:docDefaults/w:rPrDefault/w:rPr/w:lang")
-                     .node().attribute("w:eastAsia").value(),
-                 "zh-CN");
+    EXPECT_STREQ(
+        styles.select_node("/w:styles/w:docDefaults/w:rPrDefault/w:rPr/w:lang").node().attribute("w:eastAsia").value(),
+        "zh-CN");
     EXPECT_TRUE(styles.select_node("/w:styles/w:style[@w:type='paragraph'][@w:styleId='Normal'][@w:default='1']"));
     EXPECT_TRUE(styles.select_node("/w:styles/w:style[@w:type='table'][@w:styleId='TableNormal'][@w:default='1']"));
     const auto borders =
-        styles.select_node("/w:styles/w:style[w:name/@w:val='Table Grid'][@w:styleId='TableGrid']/w:tblPr/w:tblBorders").node();
+        styles.select_node("/w:styles/w:style[w:name/@w:val='Table Grid'][@w:styleId='TableGrid']/w:tblPr/w:tblBorders")
+            .node();
     ASSERT_TRUE(borders);
     for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
         EXPECT_STREQ(borders.child(edge).attribute("w:val").value(), "single") << edge;
@@ -105,12 +106,13 @@ TEST(BuildDocument, AppendedTableXml)
     auto document = DocxDocument::create_blank();
     document.append_table(1, 2);
     const auto body = body_xml_of(document.to_bytes());
-    EXPECT_EQ(body.substr(0, body.find("<w:sectPr>")),
-              R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/>)"
-              R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr>)"
-              R"(<w:tblGrid><w:gridCol w:w="4153"/><w:gridCol w:w="4153"/></w:tblGrid>)"
-              R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="4153" w:type="dxa"/></w:tcPr><w:p/></w:tc>)"
-              R"(<w:tc><w:tcPr><w:tcW w:w="4153" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)");
+    EXPECT_EQ(
+        body.substr(0, body.find("<w:sectPr>")),
+        R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/>)"
+        R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr>)"
+        R"(<w:tblGrid><w:gridCol w:w="4153"/><w:gridCol w:w="4153"/></w:tblGrid>)"
+        R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="4153" w:type="dxa"/></w:tcPr><w:p/></w:tc>)"
+        R"(<w:tc><w:tcPr><w:tcW w:w="4153" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)");
 }
 
 TEST(TableStyle, UndefinedNameThrowsStyleNotFoundNamingIt)
@@ -134,7 +136,8 @@ TEST(TableStyle, TemplateStylesAreFoundThroughTheDocumentsRelationships)
         "template.docx");
     document.body_tables().at(0).set_style("Table Grid");
     EXPECT_TRUE(body_xml_of(document.to_bytes())
-                    .starts_with(R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr>)"));
+                    .starts_with(
+                        R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr>)"));
 }
 
 TEST(BuildDocument, TemplateInAnyLayoutGrowsBeforeItsSectionAndKeepsOneTableStyle)
@@ -167,16 +170,14 @@ TEST(BuildDocument, TemplateInAnyLayoutGrowsBeforeItsSectionAndKeepsOneTableStyl
             EXPECT_STREQ(style.node().attribute("w:val").value(), "TableGrid");
         }
         EXPECT_EQ(body.select_nodes("w:tbl/w:tblPr/w:tblStyle").size(), 2u);
-        EXPECT_STREQ(body.select_node("w:tbl[2]/w:tblGrid/w:gridCol").node().attribute("w:w").value(),
-                     "5000");
+        EXPECT_STREQ(body.select_node("w:tbl[2]/w:tblGrid/w:gridCol").node().attribute("w:w").value(), "5000");
     }
 }
 
 TEST(TableStyle, DocumentWithoutStylesPartDefinesNoStyle)
 {
     auto parts = testing::docx_parts(R"(<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)");
-    parts[3].second =
-        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)";
+    parts[3].second = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)";
     auto document = DocxDocument::from_bytes(testing::make_zip(parts), "plain.docx");
     EXPECT_THROW(document.body_tables().at(0).set_style("Table Grid"), StyleNotFoundError);
 }

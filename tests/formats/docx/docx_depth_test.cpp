@@ -41,11 +41,11 @@ std::vector<DeepCase> deep_cases()
     return {
         {"hyperlinks_in_hyperlinks_in_a_paragraph",
          [] {
-             return "<w:p>" +
-                    nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) +
-                    "</w:p>";
+             return "<w:p>" + nested("<w:hyperlink>", "</w:hyperlink>", kHostileDepth, run_xml("oo名称oo")) + "</w:p>";
          },
-         {{"oo名称oo", "李四"}}, "李四", "oo名称oo"},
+         {{"oo名称oo", "李四"}},
+         "李四",
+         "oo名称oo"},
         {"custom_xml_around_a_row",
          [] {
              return "<w:tbl><w:tblPr/><w:tblGrid/>" +
@@ -53,7 +53,9 @@ std::vector<DeepCase> deep_cases()
                         "<w:tr><w:tc>" + marker + "</w:tc></w:tr>") +
                  "</w:tbl>";
          },
-         {{"oo名称oo", "李四"}}, "甲方：李四", "oo名称oo"},
+         {{"oo名称oo", "李四"}},
+         "甲方：李四",
+         "oo名称oo"},
         {"custom_xml_around_a_cell",
          [] {
              return "<w:tbl><w:tblPr/><w:tblGrid/><w:tr>" +
@@ -61,40 +63,46 @@ std::vector<DeepCase> deep_cases()
                         "<w:tc>" + marker + "</w:tc>") +
                  "</w:tr></w:tbl>";
          },
-         {{"oo名称oo", "李四"}}, "甲方：李四", "oo名称oo"},
+         {{"oo名称oo", "李四"}},
+         "甲方：李四",
+         "oo名称oo"},
         {"content_controls_in_a_cell",
          [] {
-             return table_xml({{nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>",
-                                       kHostileDepth, marker)}});
+             return table_xml({{nested("<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", kHostileDepth, marker)}});
          },
-         {{"oo名称oo", "李四"}}, "甲方：李四", "oo名称oo"},
+         {{"oo名称oo", "李四"}},
+         "甲方：李四",
+         "oo名称oo"},
         {"tables_in_cells_below_the_marker",
          [] {
-             return table_xml({{marker + nested("<w:tbl><w:tr><w:tc>",
-                                                "<w:p/></w:tc></w:tr></w:tbl>", kHostileDepth,
-                                                "")}});
+             return table_xml(
+                 {{marker + nested("<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", kHostileDepth, "")}});
          },
-         {{"oo名称oo", "李四"}}, "甲方：李四", "oo名称oo"},
+         {{"oo名称oo", "李四"}},
+         "甲方：李四",
+         "oo名称oo"},
         {"removed_text_element_holding_deep_markup",
          [] {
              return "<w:p><w:r><w:t>oo名称oo" + nested("<w:x>", "</w:x>", kHostileDepth, "") +
                  "</w:t><w:t>乙</w:t></w:r></w:p>";
          },
-         {{"oo名称oo", ""}}, "<w:t>乙</w:t>", "oo名称oo"},
+         {{"oo名称oo", ""}},
+         "<w:t>乙</w:t>",
+         "oo名称oo"},
         {"text_element_holding_deep_markup_becomes_tabs",
-         [] {
-             return "<w:p><w:r><w:t>oo名称oo" + nested("<w:x>", "</w:x>", kHostileDepth, "") +
-                 "</w:t></w:r></w:p>";
-         },
-         {{"oo名称oo", "a\tb"}}, "<w:tab/>", "oo名称oo"},
+         [] { return "<w:p><w:r><w:t>oo名称oo" + nested("<w:x>", "</w:x>", kHostileDepth, "") + "</w:t></w:r></w:p>"; },
+         {{"oo名称oo", "a\tb"}},
+         "<w:tab/>",
+         "oo名称oo"},
         {"joined_paragraph_drops_deep_properties",
          [] {
              return table_xml(
-                 {{paragraph_xml(R"(<w:pPr><w:jc w:val="left"/></w:pPr>)" + run_xml("a1")) +
-                   "<w:p><w:pPr>" + nested("<w:x>", "</w:x>", kHostileDepth, "") + "</w:pPr>" +
-                   run_xml("2b") + "</w:p>"}});
+                 {{paragraph_xml(R"(<w:pPr><w:jc w:val="left"/></w:pPr>)" + run_xml("a1")) + "<w:p><w:pPr>" +
+                   nested("<w:x>", "</w:x>", kHostileDepth, "") + "</w:pPr>" + run_xml("2b") + "</w:p>"}});
          },
-         {{"1\n2", "X"}}, "aX", "<w:x>"},
+         {{"1\n2", "X"}},
+         "aX",
+         "<w:x>"},
     };
 }
 
@@ -108,8 +116,7 @@ TEST_P(DeepTemplate, IsFilledInAndSavedWithoutDeepRecursion)
     std::size_t trace_lines = 0;
     testing::run_on_small_stack([&] {
         DocxDocument document = DocxDocument::from_bytes(template_bytes, "deep.docx");
-        check_and_change(document, ReplaceDict::from_pairs(c.record),
-                         [&](const std::string&) { ++trace_lines; });
+        check_and_change(document, ReplaceDict::from_pairs(c.record), [&](const std::string&) { ++trace_lines; });
         saved = document.to_bytes();
         // Reading the output back walks it as deep again.
         DocxDocument reopened = DocxDocument::from_bytes(saved, "output.docx");

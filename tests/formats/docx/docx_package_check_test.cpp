@@ -14,8 +14,7 @@ namespace {
 
 TEST(DocxFixture, MinimalPackageHasNoProblems)
 {
-    EXPECT_EQ(package_problems(make_docx(paragraph_xml(run_xml("a & b")))),
-              std::vector<std::string>{});
+    EXPECT_EQ(package_problems(make_docx(paragraph_xml(run_xml("a & b")))), std::vector<std::string>{});
 }
 
 PackageParts without(PackageParts parts, const std::string& name)
@@ -64,14 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenPackage{"no_content_types", without(docx_parts(body), "[Content_Types].xml"),
                       "[Content_Types].xml is missing"},
-        BrokenPackage{"no_package_rels", without(docx_parts(body), "_rels/.rels"),
-                      "_rels/.rels is missing"},
+        BrokenPackage{"no_package_rels", without(docx_parts(body), "_rels/.rels"), "_rels/.rels is missing"},
         BrokenPackage{"no_document", without(docx_parts(body), "word/document.xml"),
                       "points to missing part word/document.xml"},
         BrokenPackage{"override_of_missing_part", without(docx_parts(body), "word/styles.xml"),
                       "overrides missing part /word/styles.xml"},
-        BrokenPackage{"malformed_document",
-                      replaced(docx_parts(body), "word/document.xml", "<w:document><w:body>"),
+        BrokenPackage{"malformed_document", replaced(docx_parts(body), "word/document.xml", "<w:document><w:body>"),
                       "word/document.xml is not well-formed XML"},
         BrokenPackage{"part_without_type",
                       [] {
@@ -85,10 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                                R"(<Relationship Id="rId1" Type="t" Target="../styles.xml"/></Relationships>)"),
                       "points to missing part ../styles.xml"},
-        BrokenPackage{"no_main_part",
-                      replaced(docx_parts(body), "_rels/.rels",
-                               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)"),
-                      "names no main part"}),
+        BrokenPackage{
+            "no_main_part",
+            replaced(docx_parts(body), "_rels/.rels",
+                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)"),
+            "names no main part"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PackageProblems, NotAZip)

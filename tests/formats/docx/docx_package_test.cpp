@@ -25,9 +25,11 @@ using testing::run_xml;
 using testing::zip_entry_names;
 
 const testing::PackageParts extra_parts = {
-    {"word/header1.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n"
-                         R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-                         R"(<w:p><w:r><w:t>oo名称oo in a header</w:t></w:r></w:p></w:hdr>)"},
+    {"word/header1.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>)"
+     "\n"
+     R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+     R"(<w:p><w:r><w:t>oo名称oo in a header</w:t></w:r></w:p></w:hdr>)"},
     {"word/media/image1.bin", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 12)},
     {"docProps/custom.xml", "<Properties>  spaced   out  </Properties>\r\n"},
 };
@@ -65,8 +67,8 @@ TEST(DocxSave, EveryPartButTheDocumentIsKeptByteForByte)
 
 TEST(DocxSave, UntouchedDocumentIsWrittenBackUnchanged)
 {
-    const std::string body = paragraph_xml(run_xml(" a&amp;b ") + "<w:r><w:tab/><w:t>x</w:t></w:r>") +
-                             "<!-- note --><w:p/>";
+    const std::string body =
+        paragraph_xml(run_xml(" a&amp;b ") + "<w:r><w:tab/><w:t>x</w:t></w:r>") + "<!-- note --><w:p/>";
     const auto input = make_docx(body);
     const auto output = DocxDocument::from_bytes(input, "same.docx").to_bytes();
     EXPECT_EQ(read_zip(output).at("word/document.xml"), read_zip(input).at("word/document.xml"));
@@ -76,7 +78,7 @@ TEST(DocxSave, MainPartKeepsItsEncoding)
 {
     const std::string document_xml = testing::docx_document_xml(paragraph_xml(run_xml("k")));
     const std::string utf8 = R"(<?xml version="1.0" encoding="UTF-16" standalone="yes"?>)" +
-                             document_xml.substr(document_xml.find("?>") + 2);
+        document_xml.substr(document_xml.find("?>") + 2);
     std::string utf16 = "\xff\xfe";
     for (const char c : utf8) {
         utf16 += c;
@@ -102,9 +104,10 @@ TEST(DocxSave, SavedPackagesAreStructurallyValid)
 TEST(DocxSave, MainPartFoundThroughThePackageRelationships)
 {
     auto parts = testing::docx_parts(paragraph_xml(run_xml("main")));
-    parts[1].second = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/word/main.xml"/>)"
-                      R"(</Relationships>)";
+    parts[1].second =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/word/main.xml"/>)"
+        R"(</Relationships>)";
     parts[2].first = "word/main.xml";
     const auto at = parts[0].second.find("/word/document.xml");
     parts[0].second.replace(at, std::string_view("/word/document.xml").size(), "/word/main.xml");
@@ -148,8 +151,7 @@ void PrintTo(const BrokenInput& input, std::ostream* out)
     *out << input.name;
 }
 
-template <typename ErrorType>
-std::function<bool(const Error&)> is_a()
+template <typename ErrorType> std::function<bool(const Error&)> is_a()
 {
     return [](const Error& error) { return dynamic_cast<const ErrorType*>(&error) != nullptr; };
 }
@@ -184,23 +186,24 @@ TEST_P(DocxOpenFailure, IsTypedAndNamesFileAndPart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocxOpenFailure,
-    ::testing::Values(
-        BrokenInput{"not_a_zip", [] { return std::string("This is plain text, not a package at all."); },
-                    is_a<NotAPackageError>(), "not a .docx package"},
-        BrokenInput{"empty_file", [] { return std::string(); }, is_a<NotAPackageError>(), "empty"},
-        BrokenInput{"no_document_part", [] { return testing::make_zip(without(testing::docx_parts(""), 2)); },
-                    is_a<DamagedPackageError>(), "part word/document.xml: the part is missing"},
-        BrokenInput{"no_package_relationships", [] { return testing::make_zip(without(testing::docx_parts(""), 1)); },
-                    is_a<DamagedPackageError>(), "part _rels/.rels: the part is missing"},
-        BrokenInput{"malformed_document",
-                    [] { return testing::make_zip(with_document("<w:document><w:body><w:p></w:body>")); },
-                    is_a<DamagedPackageError>(), "part word/document.xml: not well-formed XML"},
-        BrokenInput{"document_without_body",
-                    [] { return testing::make_zip(with_document(R"(<w:document xmlns:w="x"/>)")); },
-                    is_a<DamagedPackageError>(), "word/document.xml"},
-        BrokenInput{"workbook_instead_of_document",
-                    [] { return testing::make_zip(with_document("<workbook><sheets/></workbook>")); },
-                    is_a<DamagedPackageError>(), "word/document.xml"}),
+    ::testing::Values(BrokenInput{"not_a_zip", [] { return std::string("This is plain text, not a package at all."); },
+                                  is_a<NotAPackageError>(), "not a .docx package"},
+                      BrokenInput{"empty_file", [] { return std::string(); }, is_a<NotAPackageError>(), "empty"},
+                      BrokenInput{"no_document_part",
+                                  [] { return testing::make_zip(without(testing::docx_parts(""), 2)); },
+                                  is_a<DamagedPackageError>(), "part word/document.xml: the part is missing"},
+                      BrokenInput{"no_package_relationships",
+                                  [] { return testing::make_zip(without(testing::docx_parts(""), 1)); },
+                                  is_a<DamagedPackageError>(), "part _rels/.rels: the part is missing"},
+                      BrokenInput{"malformed_document",
+                                  [] { return testing::make_zip(with_document("<w:document><w:body><w:p></w:body>")); },
+                                  is_a<DamagedPackageError>(), "part word/document.xml: not well-formed XML"},
+                      BrokenInput{"document_without_body",
+                                  [] { return testing::make_zip(with_document(R"(<w:document xmlns:w="x"/>)")); },
+                                  is_a<DamagedPackageError>(), "word/document.xml"},
+                      BrokenInput{"workbook_instead_of_document",
+                                  [] { return testing::make_zip(with_document("<workbook><sheets/></workbook>")); },
+                                  is_a<DamagedPackageError>(), "word/document.xml"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocxOpen, MissingFileIsFileNotFoundNamingIt)
@@ -250,7 +253,8 @@ std::vector<StoredEntry> stored_entries(const std::string& zip)
         const std::size_t name_size = little_endian(zip, record + 28, 2);
         const std::size_t header = little_endian(zip, record + 42, 4);
         const std::size_t data = header + 30 + little_endian(zip, header + 26, 2) + little_endian(zip, header + 28, 2);
-        entries.push_back({zip.substr(record + 46, name_size), header, data, data + little_endian(zip, record + 20, 4)});
+        entries.push_back(
+            {zip.substr(record + 46, name_size), header, data, data + little_endian(zip, record + 20, 4)});
         record += 46 + name_size + little_endian(zip, record + 30, 2) + little_endian(zip, record + 32, 2);
     }
     return entries;
@@ -279,8 +283,8 @@ TEST(DocxOpen, CorruptedBytesNeverCrash)
         const auto in_header = [&](std::size_t first, std::size_t last) {
             return offset >= entry->header_begin + first && offset <= entry->header_begin + last;
         };
-        const bool may_pass = entry == entries.end() || in_header(4, 7) || in_header(10, 13) ||
-                              offset == entry->data_end - 1;
+        const bool may_pass =
+            entry == entries.end() || in_header(4, 7) || in_header(10, 13) || offset == entry->data_end - 1;
         try {
             auto document = DocxDocument::from_bytes(damaged, "damaged.docx");
             EXPECT_TRUE(may_pass) << "damage in the entry of " << entry->name << " at " << offset;

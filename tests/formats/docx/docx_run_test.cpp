@@ -29,8 +29,7 @@ DocxDocument document_with_body(const std::string& body, Layout layout)
 std::string saved_body(const DocxDocument& document, Layout layout)
 {
     const std::string bytes = document.to_bytes();
-    EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")),
-              std::vector<std::string>{});
+    EXPECT_EQ(testing::order_problems(testing::read_zip(bytes).at("word/document.xml")), std::vector<std::string>{});
     const std::string body = body_xml_of(bytes);
     return layout == Layout::compact ? body : testing::unindented(body);
 }
@@ -53,8 +52,7 @@ TEST_P(RunTextReading, ReadsTextChildren)
 {
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(testing::layout_name(layout));
-        auto document =
-            document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
+        auto document = document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
         const auto runs = document.body_paragraphs().at(0).runs();
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].text(), GetParam().text);
@@ -146,13 +144,11 @@ TEST_P(RunTextWriting, ChangesOnlyTextChildren)
 {
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(testing::layout_name(layout));
-        auto document =
-            document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
+        auto document = document_with_body(std::string("<w:p>") + GetParam().run_xml + "</w:p>", layout);
         auto run = document.body_paragraphs().at(0).runs().at(0);
         run.set_text(GetParam().new_text);
         EXPECT_EQ(run.text(), GetParam().new_text);
-        EXPECT_EQ(saved_body(document, layout),
-                  std::string("<w:p>") + GetParam().written_xml + "</w:p>");
+        EXPECT_EQ(saved_body(document, layout), std::string("<w:p>") + GetParam().written_xml + "</w:p>");
     }
 }
 
@@ -166,17 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
         RunWriting{"tab_and_line_feed", "<w:r><w:rPr><w:i/></w:rPr><w:t>old</w:t></w:r>", "a\tb\nc",
                    R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">a</w:t><w:tab/>)"
                    R"(<w:t xml:space="preserve">b</w:t><w:br/><w:t xml:space="preserve">c</w:t></w:r>)"},
-        RunWriting{"picture_stays_in_place",
-                   "<w:r><w:t>before</w:t><w:drawing><wp:inline/></w:drawing><w:t>after</w:t></w:r>",
-                   "before!after",
-                   R"(<w:r><w:t xml:space="preserve">before!</w:t><w:drawing><wp:inline/></w:drawing><w:t>after</w:t></w:r>)"},
-        RunWriting{"field_character_stays",
-                   R"(<w:r><w:fldChar w:fldCharType="separate"/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)",
-                   "2",
-                   R"(<w:r><w:fldChar w:fldCharType="separate"/><w:t xml:space="preserve">2</w:t><w:fldChar w:fldCharType="end"/></w:r>)"},
-        RunWriting{"instruction_untouched",
-                   R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText><w:t>1</w:t></w:r>)", "2",
-                   R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText><w:t xml:space="preserve">2</w:t></w:r>)"},
+        RunWriting{
+            "picture_stays_in_place", "<w:r><w:t>before</w:t><w:drawing><wp:inline/></w:drawing><w:t>after</w:t></w:r>",
+            "before!after",
+            R"(<w:r><w:t xml:space="preserve">before!</w:t><w:drawing><wp:inline/></w:drawing><w:t>after</w:t></w:r>)"},
+        RunWriting{
+            "field_character_stays",
+            R"(<w:r><w:fldChar w:fldCharType="separate"/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)", "2",
+            R"(<w:r><w:fldChar w:fldCharType="separate"/><w:t xml:space="preserve">2</w:t><w:fldChar w:fldCharType="end"/></w:r>)"},
+        RunWriting{
+            "instruction_untouched", R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText><w:t>1</w:t></w:r>)",
+            "2",
+            R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText><w:t xml:space="preserve">2</w:t></w:r>)"},
         RunWriting{"into_empty_run", "<w:r><w:rPr><w:i/></w:rPr></w:r>", "x",
                    R"(<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">x</w:t></w:r>)"},
         RunWriting{"to_nothing", "<w:r><w:rPr><w:i/></w:rPr><w:t>x</w:t><w:tab/></w:r>", "",
@@ -185,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<w:r><w:tab/><w:tab/><w:t xml:space="preserve">a</w:t><w:br/><w:tab/><w:br/></w:r>)"},
         RunWriting{"tab_becomes_text", "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r>", "a b",
                    R"(<w:r><w:t>a</w:t><w:t xml:space="preserve"> </w:t><w:t>b</w:t></w:r>)"},
-        RunWriting{"unchanged_text_untouched", "<w:r><w:t>same</w:t></w:r>", "same",
-                   "<w:r><w:t>same</w:t></w:r>"},
+        RunWriting{"unchanged_text_untouched", "<w:r><w:t>same</w:t></w:r>", "same", "<w:r><w:t>same</w:t></w:r>"},
         RunWriting{"markup_characters", "<w:r><w:t>x</w:t></w:r>", "a<b>&c",
                    R"(<w:r><w:t xml:space="preserve">a&lt;b&gt;&amp;c</w:t></w:r>)"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -195,8 +191,8 @@ TEST(RunWriting, KeepsTheNumberOfRunsInTheParagraph)
 {
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(testing::layout_name(layout));
-        auto document = document_with_body(
-            "<w:p>" + testing::run_xml("a") + testing::run_xml("b", "<w:b/>") + "</w:p>", layout);
+        auto document =
+            document_with_body("<w:p>" + testing::run_xml("a") + testing::run_xml("b", "<w:b/>") + "</w:p>", layout);
         auto paragraph = document.body_paragraphs().at(0);
         paragraph.runs().at(0).set_text("");
         paragraph.runs().at(1).set_text("x\ny");
@@ -227,27 +223,25 @@ TEST_P(RunReplaceAll, ReplacesFromTheLeftWithoutOverlap)
     const auto& c = GetParam();
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(testing::layout_name(layout));
-        auto document = document_with_body(
-            testing::paragraph_xml(testing::run_xml(c.text, "<w:u w:val=\"single\"/>")), layout);
+        auto document =
+            document_with_body(testing::paragraph_xml(testing::run_xml(c.text, "<w:u w:val=\"single\"/>")), layout);
         auto run = document.body_paragraphs().at(0).runs().at(0);
         EXPECT_EQ(run.replace_all(c.key, c.value), c.count);
         EXPECT_EQ(run.text(), c.result);
-        EXPECT_NE(saved_body(document, layout).find(R"(<w:rPr><w:u w:val="single"/></w:rPr>)"),
-                  std::string::npos);
+        EXPECT_NE(saved_body(document, layout).find(R"(<w:rPr><w:u w:val="single"/></w:rPr>)"), std::string::npos);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunReplaceAll,
-    ::testing::Values(
-        RunReplacement{"every_occurrence", "oo名称oo和oo名称oo", "oo名称oo", "李四", "李四和李四", 2},
-        RunReplacement{"no_overlap", "aaa", "aa", "b", "ba", 1},
-        RunReplacement{"value_holds_key", "abcab", "ab", "xaby", "xabycxaby", 2},
-        RunReplacement{"value_equals_key", "oo关键字oo", "oo关键字oo", "oo关键字oo", "oo关键字oo", 1},
-        RunReplacement{"to_nothing", "a-key-b", "-key-", "", "ab", 1},
-        RunReplacement{"absent", "abc", "d", "x", "abc", 0},
-        RunReplacement{"empty_key", "abc", "", "x", "abc", 0},
-        RunReplacement{"value_with_tab", "k", "k", "1\t2", "1\t2", 1}),
+    ::testing::Values(RunReplacement{"every_occurrence", "oo名称oo和oo名称oo", "oo名称oo", "李四", "李四和李四", 2},
+                      RunReplacement{"no_overlap", "aaa", "aa", "b", "ba", 1},
+                      RunReplacement{"value_holds_key", "abcab", "ab", "xaby", "xabycxaby", 2},
+                      RunReplacement{"value_equals_key", "oo关键字oo", "oo关键字oo", "oo关键字oo", "oo关键字oo", 1},
+                      RunReplacement{"to_nothing", "a-key-b", "-key-", "", "ab", 1},
+                      RunReplacement{"absent", "abc", "d", "x", "abc", 0},
+                      RunReplacement{"empty_key", "abc", "", "x", "abc", 0},
+                      RunReplacement{"value_with_tab", "k", "k", "1\t2", "1\t2", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunReplaceAll, ManyTabsAndLineFeedsReadAndWriteOneByOne)
@@ -288,8 +282,8 @@ TEST(RunReplaceAll, KeySpanningTextAndTabChildren)
 {
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(testing::layout_name(layout));
-        auto document = document_with_body(
-            "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:p>", layout);
+        auto document =
+            document_with_body("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t><w:tab/><w:t>y</w:t></w:r></w:p>", layout);
         auto run = document.body_paragraphs().at(0).runs().at(0);
         EXPECT_EQ(run.replace_all("x\t", "Z"), 1u);
         EXPECT_EQ(saved_body(document, layout),

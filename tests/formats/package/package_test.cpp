@@ -42,8 +42,8 @@ TEST(Package, EntryNamesWithBackslashesAreRead)
             {{"替换信息", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}, "<si><t>oo名称oo</t></si>"))));
     EXPECT_EQ(first_cell(dir.file("t.xlsx"), "替换信息"), "oo名称oo");
 
-    const auto docx = testing::make_zip(with_backslashes(
-        testing::docx_parts("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>")));
+    const auto docx =
+        testing::make_zip(with_backslashes(testing::docx_parts("<w:p><w:r><w:t>甲方：oo名称oo</w:t></w:r></w:p>")));
     auto document = DocxDocument::from_bytes(docx, "t.docx");
     EXPECT_EQ(document.body_paragraphs().at(0).text(), "甲方：oo名称oo");
     // Saved copies name their entries the standard way.
@@ -80,10 +80,9 @@ TEST(Package, LargeSheetStreamsInPiecesAndReadsWhole)
     constexpr int kRows = 40000;
     for (int row = 1; row <= kRows; ++row) {
         const std::string number = std::to_string(row);
-        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>" +
-                std::to_string(row - 1) + "</v></c><c r=\"B" + number +
-                "\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 值 " + number +
-                " &amp; &lt;x&gt; </t></is></c></row>";
+        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>" + std::to_string(row - 1) +
+            "</v></c><c r=\"B" + number + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 值 " + number +
+            " &amp; &lt;x&gt; </t></is></c></row>";
         strings += "<si><t>键" + number + "</t></si>";
     }
     const auto bytes = testing::make_zip(testing::workbook_parts({{"S", rows}}, strings));
@@ -114,7 +113,8 @@ TEST(Package, LargeSheetStreamsInPiecesAndReadsWhole)
 
 TEST(Package, MainPartOfBothFormats)
 {
-    const auto docx = Package::from_bytes(testing::make_zip(testing::docx_parts("")), "t.docx", texts::PackageType::Document);
+    const auto docx =
+        Package::from_bytes(testing::make_zip(testing::docx_parts("")), "t.docx", texts::PackageType::Document);
     EXPECT_EQ(main_part_of(docx), "word/document.xml");
     const auto xlsx = Package::from_bytes(testing::make_zip(testing::workbook_parts({{"S", ""}})), "t.xlsx",
                                           texts::PackageType::Workbook);

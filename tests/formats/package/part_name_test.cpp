@@ -48,8 +48,7 @@ TEST(PartName, RefusesNamesThatLeaveThePackage)
     for (const char* name : {"/abs/x", "../../x", "word/../../x", "C:/x", "a/..", ".."}) {
         EXPECT_TRUE(refused_entry_name(name).has_value()) << name;
     }
-    for (const char* name : {"word/document.xml", "a..b/x", "..x/y", "x/.../y", "[Content_Types].xml",
-                             "customXml/"}) {
+    for (const char* name : {"word/document.xml", "a..b/x", "..x/y", "x/.../y", "[Content_Types].xml", "customXml/"}) {
         EXPECT_FALSE(refused_entry_name(name).has_value()) << name;
     }
 }

@@ -51,7 +51,8 @@ std::string expect_deflates(const Skeleton& skeleton, const std::vector<Skeleton
     std::vector<SkeletonDeflater::Piece> unjoined;
     for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
         whole += skeleton.pieces[i];
-        pieces.push_back({skeleton.pieces[i].size(), skeleton.shared[i], !skeleton.joined.empty() && skeleton.joined[i]});
+        pieces.push_back(
+            {skeleton.pieces[i].size(), skeleton.shared[i], !skeleton.joined.empty() && skeleton.joined[i]});
         unjoined.push_back({skeleton.pieces[i].size(), skeleton.shared[i]});
     }
     std::string expected;
@@ -70,10 +71,9 @@ std::string expect_deflates(const Skeleton& skeleton, const std::vector<Skeleton
     EXPECT_EQ(deflated.crc32,
               crc32(0, reinterpret_cast<const Bytef*>(expected.data()), static_cast<uInt>(expected.size())));
     const std::string inflated = inflate_raw(deflated.bytes, expected.size());
-    EXPECT_TRUE(inflated == expected) << "inflated " << inflated.size() << " bytes of "
-                                      << expected.size() << ", first difference at "
-                                      << (std::mismatch(inflated.begin(), inflated.end(), expected.begin(),
-                                                        expected.end()).first - inflated.begin());
+    EXPECT_TRUE(inflated == expected)
+        << "inflated " << inflated.size() << " bytes of " << expected.size() << ", first difference at "
+        << (std::mismatch(inflated.begin(), inflated.end(), expected.begin(), expected.end()).first - inflated.begin());
     return deflated.bytes;
 }
 
@@ -170,7 +170,7 @@ BlockCodes dynamic_block_codes(const std::string& deflated)
 std::string xml_paragraph(int number)
 {
     return "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">第" + std::to_string(number) +
-           "条 甲方应于约定日期前向乙方支付</w:t></w:r></w:p>";
+        "条 甲方应于约定日期前向乙方支付</w:t></w:r></w:p>";
 }
 
 TEST(SkeletonDeflater, RepeatsInSharedPiecesSurviveReplacementsAndInsertions)
@@ -195,8 +195,7 @@ TEST(SkeletonDeflater, RepeatsInSharedPiecesSurviveReplacementsAndInsertions)
         whole += skeleton.pieces[i];
         pieces.push_back({skeleton.pieces[i].size(), skeleton.shared[i]});
     }
-    const auto kept = SkeletonDeflater(whole, pieces).deflate(
-        std::vector<SkeletonDeflater::PieceText>(pieces.size()));
+    const auto kept = SkeletonDeflater(whole, pieces).deflate(std::vector<SkeletonDeflater::PieceText>(pieces.size()));
     EXPECT_LT(kept.bytes.size(), whole.size() / 5);
     EXPECT_TRUE(inflate_raw(kept.bytes, whole.size()) == whole);
 }
@@ -220,16 +219,17 @@ TEST(SkeletonDeflater, EmptyAndOverlappingRuns)
     expect_deflates({{}, {}}, {});
     expect_deflates({{"", "", ""}, {true, false, true}}, std::vector<SkeletonDeflater::PieceText>(3));
     const std::string as(600, 'a');
-    expect_deflates({{std::string(1000, 'a'), std::string(300, 'a') + "b", std::string(700, 'a')},
-                     {false, false, true}},
-                    {{true, "", "a"}, {false, "aaaa", ""}, {true, "", as}});
+    expect_deflates(
+        {{std::string(1000, 'a'), std::string(300, 'a') + "b", std::string(700, 'a')}, {false, false, true}},
+        {{true, "", "a"}, {false, "aaaa", ""}, {true, "", as}});
 }
 
 TEST(SkeletonDeflater, RandomSkeletonsAndTexts)
 {
     std::mt19937 random(20261215);
-    const std::vector<std::string> words = {"<w:r>", "</w:r>", "oo名称oo", "a", "\xff", std::string(1, '\0'),
-                                            "<w:t xml:space=\"preserve\">", "李四", "300"};
+    const std::vector<std::string> words = {
+        "<w:r>", "</w:r>", "oo名称oo", "a", "\xff", std::string(1, '\0'), "<w:t xml:space=\"preserve\">",
+        "李四",  "300"};
     const auto text = [&](std::size_t words_count) {
         std::string out;
         for (std::size_t i = 0; i < words_count; ++i) {
@@ -298,9 +298,8 @@ TEST(SkeletonDeflater, RepeatsMovedToDistancesTheSkeletonNeverUses)
         }
         return bytes;
     };
-    for (const std::size_t moved : {std::size_t(100), std::size_t(3000), std::size_t(20000),
-                                    32768 - block.size() - 1, 32768 - block.size(), 32768 - block.size() + 1,
-                                    std::size_t(40000)}) {
+    for (const std::size_t moved : {std::size_t(100), std::size_t(3000), std::size_t(20000), 32768 - block.size() - 1,
+                                    32768 - block.size(), 32768 - block.size() + 1, std::size_t(40000)}) {
         const std::string put_after = filler(moved);
         const std::string replacement = filler(moved / 2);
         std::vector<SkeletonDeflater::PieceText> texts(skeleton.pieces.size());
@@ -376,8 +375,8 @@ TEST(SkeletonDeflater, ValuesPutInAgainAreWrittenAsRepeats)
         skeleton.shared.push_back(false);
         skeleton.joined.push_back(true);
     }
-    const std::vector<std::string> values = {"1,250.00", "客户甲", std::string(300, '9') + "元", "7", "元整</w:t>",
-                                             "", "1,250.00元整", "客户乙"};
+    const std::vector<std::string> values = {
+        "1,250.00", "客户甲", std::string(300, '9') + "元", "7", "元整</w:t>", "", "1,250.00元整", "客户乙"};
     std::vector<SkeletonDeflater::PieceText> texts(skeleton.pieces.size());
     std::size_t value_bytes = 0;
     for (std::size_t i = 0; i < value_pieces.size(); ++i) {
@@ -385,7 +384,8 @@ TEST(SkeletonDeflater, ValuesPutInAgainAreWrittenAsRepeats)
         value_bytes += values[i % values.size()].size();
     }
     const std::string with_values = expect_deflates(skeleton, texts);
-    const std::string kept = expect_deflates(skeleton, std::vector<SkeletonDeflater::PieceText>(skeleton.pieces.size()));
+    const std::string kept =
+        expect_deflates(skeleton, std::vector<SkeletonDeflater::PieceText>(skeleton.pieces.size()));
     EXPECT_LT(with_values.size(), kept.size() + value_bytes / 10);
 }
 
@@ -402,11 +402,12 @@ Skeleton contract(int paragraphs)
         "本合同一式两份，甲乙双方各执一份，具有同等法律效力。",
         "未尽事宜，双方可另行签订补充协议。"};
     Skeleton skeleton;
-    std::string shared = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+    std::string shared =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
     for (int i = 1; i <= paragraphs; ++i) {
         shared += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">第" +
-                  std::to_string(i) + "条 </w:t></w:r>";
+            std::to_string(i) + "条 </w:t></w:r>";
         if (i % 3 == 0) {
             skeleton.pieces.push_back(shared);
             skeleton.shared.push_back(true);
@@ -422,7 +423,7 @@ Skeleton contract(int paragraphs)
             shared += "<w:r><w:t xml:space=\"preserve\">" + clauses[(i * 7) % clauses.size()] + "</w:t></w:r>";
         }
         shared += "<w:r><w:rPr><w:i/><w:color w:val=\"1F4E79\"/></w:rPr><w:t xml:space=\"preserve\">" +
-                  clauses[(i * 5 + 1) % clauses.size()] + "</w:t></w:r></w:p>";
+            clauses[(i * 5 + 1) % clauses.size()] + "</w:t></w:r></w:p>";
     }
     shared += "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>";
     skeleton.pieces.push_back(shared);
@@ -449,9 +450,10 @@ TEST(SkeletonDeflater, RecordsPutInAContract)
         for (std::size_t piece = 1; piece < skeleton.pieces.size(); ++piece) {
             if (!skeleton.shared[piece] && skeleton.shared[piece - 1]) {
                 const std::size_t n = values.size();
-                values.push_back(n % 3 == 0   ? "客户" + std::to_string(record * 17)
-                                 : n % 3 == 1 ? std::to_string(record * 1000 + n % 7 * 250) + ".00"
-                                              : "2026年" + std::to_string(n % 12 + 1) + "月" + std::to_string(record + 5) + "日");
+                values.push_back(n % 3 == 0       ? "客户" + std::to_string(record * 17)
+                                     : n % 3 == 1 ? std::to_string(record * 1000 + n % 7 * 250) + ".00"
+                                                  : "2026年" + std::to_string(n % 12 + 1) + "月" +
+                                         std::to_string(record + 5) + "日");
             }
         }
         std::size_t value = 0;

@@ -14,8 +14,7 @@ namespace {
 
 // The message of the failure a checker with `node_limit` gives checking `xml` fed in chunks
 // of `chunk` bytes (0: whole); "" when it passes.
-std::string failure_fed(std::string_view xml, std::size_t chunk,
-                        std::size_t node_limit = static_cast<std::size_t>(-1))
+std::string failure_fed(std::string_view xml, std::size_t chunk, std::size_t node_limit = static_cast<std::size_t>(-1))
 {
     XmlChecker checker("f.docx", "p.xml", node_limit);
     try {
@@ -51,7 +50,8 @@ TEST(XmlCheck, WellFormedPartsPass)
         return text;
     }();
     for (const std::string& xml : {
-             std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\r\n<a/>"),
+             std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                         "\r\n<a/>"),
              std::string("\xEF\xBB\xBF<a x='1' y=\"&lt;&#x10FFFF;&#9;\">t&amp;&gt;&quot;&apos;&#38;</a>"),
              std::string("<!-- c - d --><?pi data?><a><![CDATA[<]]]>x]]<b/>中文😀</a>\n<!--e-->  "),
              std::string("<w:a xmlns:w=\"u\" w:b=\"1\" b=\"2\"><w:c\n\tw:d = '>' /></w:a   >"),
@@ -61,7 +61,8 @@ TEST(XmlCheck, WellFormedPartsPass)
              // unset, the reserved prefix "xml" used bare or bound to its own namespace.
              std::string("<p:a xmlns:p='u' p:b='1' b='2'><q:c xmlns:q='v' xmlns:p='w' p:b='3'/><p:d/></p:a>"),
              std::string("<a xmlns='u' xml:lang='zh'><b xmlns=''/><xml:c/></a>"),
-             std::string("<a xmlns:xml='http://www.w3.org/XML/1998/namespace' xmlns:p='u&#9;' xmlns:q='u\t' p:x='1' q:x='2'/>"),
+             std::string(
+                 "<a xmlns:xml='http://www.w3.org/XML/1998/namespace' xmlns:p='u&#9;' xmlns:q='u\t' p:x='1' q:x='2'/>"),
              std::string("<a xmlns:p='u' xmlns:q='v' p:x='1' q:x='2' x='3'/>"),
              std::string("<a xmlnsx='u' xmlns:xmlfoo='v' xmlns:Xml='w'><?pi x:y?></a>"),
              utf16,
@@ -110,8 +111,7 @@ TEST(XmlCheck, NodeLimitFailsAtTheSameOffsetFedWholeOrBytewise)
 
 // The marks a check of `xml` fed in chunks of `chunk` bytes (0: whole) leaves of the content
 // of the element `name` at `depth`.
-XmlChecker::ContentMarks marks_fed(std::string_view xml, std::size_t chunk, std::string_view name,
-                                   std::size_t depth)
+XmlChecker::ContentMarks marks_fed(std::string_view xml, std::size_t chunk, std::string_view name, std::size_t depth)
 {
     XmlChecker checker("f.xlsx", "p.xml");
     checker.mark_content_of(name, depth);
@@ -140,25 +140,29 @@ TEST(XmlCheck, MarksTheContentOfTheFirstElementOfTheNameAtTheDepth)
 {
     const std::size_t none = std::string::npos;
     const MarkedContent cases[] = {
-        {"children_of_every_kind", "<?xml version='1.0'?><root><head/><data a='1'>\n<r>1</r>"
-         "<!--c--><r/><![CDATA[x]]><?pi x?>text</data><tail/></root>", "data", 1,
-         "<data a='1'>", "</data><tail/>", "<?pi x?>"},
+        {"children_of_every_kind",
+         "<?xml version='1.0'?><root><head/><data a='1'>\n<r>1</r>"
+         "<!--c--><r/><![CDATA[x]]><?pi x?>text</data><tail/></root>",
+         "data", 1, "<data a='1'>", "</data><tail/>", "<?pi x?>"},
         {"an_element_read_by_character", "<root><data x='&amp;'><r y='&lt;'>&gt;</r ></data ></root>", "data", 1,
          "<data x='&amp;'>", "</data >", "</r >"},
         {"empty", "<root><data/><data><r/></data></root>", "data", 1, "<data/>", "<data><r/>", nullptr},
-        {"prefixed", "<x:root xmlns:x='u'><x:data><x:r/></x:data></x:root>", "data", 1, "<x:data>", "</x:data>", "<x:r/>"},
-        {"only_at_its_depth", "<root><a><data><r/></data></a><data><s/></data></root>", "data", 1,
-         "</a><data>", "</data></root>", "<s/>"},
-        {"the_same_name_within", "<root><data><data><r/></data></data></root>", "data", 1,
-         "<root><data>", "</data></root>", "<r/></data>"},
+        {"prefixed", "<x:root xmlns:x='u'><x:data><x:r/></x:data></x:root>", "data", 1, "<x:data>", "</x:data>",
+         "<x:r/>"},
+        {"only_at_its_depth", "<root><a><data><r/></data></a><data><s/></data></root>", "data", 1, "</a><data>",
+         "</data></root>", "<s/>"},
+        {"the_same_name_within", "<root><data><data><r/></data></data></root>", "data", 1, "<root><data>",
+         "</data></root>", "<r/></data>"},
         {"text_only", "<root><data>text</data></root>", "data", 1, "<data>", "</data>", nullptr},
-        {"the_root", "<!--a--><sst count='2'><si/><si><t>x</t></si></sst><!--b-->", "sst", 0,
-         "<sst count='2'>", "</sst>", "</si>"},
+        {"the_root", "<!--a--><sst count='2'><si/><si><t>x</t></si></sst><!--b-->", "sst", 0, "<sst count='2'>",
+         "</sst>", "</si>"},
         {"absent", "<root><a/></root>", "data", 1, nullptr, nullptr, nullptr},
     };
     for (const MarkedContent& marked : cases) {
         const std::string_view xml = marked.xml;
-        const auto after = [&](const char* text) { return text == nullptr ? none : xml.find(text) + std::strlen(text); };
+        const auto after = [&](const char* text) {
+            return text == nullptr ? none : xml.find(text) + std::strlen(text);
+        };
         const std::size_t begin = after(marked.begin_after);
         const std::size_t end = marked.end_before == nullptr ? none : xml.find(marked.end_before);
         const std::size_t last_child_end = after(marked.last_child_after);
@@ -170,8 +174,7 @@ TEST(XmlCheck, MarksTheContentOfTheFirstElementOfTheNameAtTheDepth)
         }
         // In UTF-16 every character before a mark takes two bytes, after the two of the mark.
         const auto in_utf16 = [&](std::size_t offset) { return offset == none ? none : 2 + 2 * offset; };
-        const XmlChecker::ContentMarks marks =
-            marks_fed(testing::utf16_with_bom(xml), 0, marked.element, marked.depth);
+        const XmlChecker::ContentMarks marks = marks_fed(testing::utf16_with_bom(xml), 0, marked.element, marked.depth);
         EXPECT_EQ(marks.begin, in_utf16(begin)) << marked.name << " in UTF-16";
         EXPECT_EQ(marks.end, in_utf16(end)) << marked.name << " in UTF-16";
         EXPECT_EQ(marks.last_child_end, in_utf16(last_child_end)) << marked.name << " in UTF-16";
@@ -211,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"vertical_tab", "<a>\x0B</a>", "character U+000B, which XML does not allow, at offset 3"},
         Breach{"nul", std::string("<a>\0</a>", 8), "character U+0000, which XML does not allow, at offset 3"},
         Breach{"u_fffe", "<a>\xEF\xBF\xBE</a>", "character U+FFFE, which XML does not allow, at offset 3"},
-        Breach{"u_ffff_in_attribute", "<a b=\"\xEF\xBF\xBF\"/>", "character U+FFFF, which XML does not allow, at offset 6"},
+        Breach{"u_ffff_in_attribute", "<a b=\"\xEF\xBF\xBF\"/>",
+               "character U+FFFF, which XML does not allow, at offset 6"},
         Breach{"reference_to_1", "<a>x&#1;</a>",
                "the character reference &#1;, which names no character XML allows, at offset 4"},
         Breach{"reference_to_0_in_attribute", "<a b='&#0;'/>",
@@ -231,13 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                "a document type declaration, which package parts may not hold, at offset 21"},
         Breach{"unknown_declaration", "<!ELEMENT a ANY><a/>",
                "\"<!\" that opens neither a comment nor a CDATA section at offset 2"},
-        Breach{"end_name_longer_than_the_open_one", "<root><a></ab></root>", "end tag </ab> where </a> belongs at offset 9"},
-        Breach{"end_name_shorter_than_the_open_one", "<root><ab></a></root>", "end tag </a> where </ab> belongs at offset 10"},
+        Breach{"end_name_longer_than_the_open_one", "<root><a></ab></root>",
+               "end tag </ab> where </a> belongs at offset 9"},
+        Breach{"end_name_shorter_than_the_open_one", "<root><ab></a></root>",
+               "end tag </a> where </ab> belongs at offset 10"},
         Breach{"two_names_in_an_end_tag", "<root></root b>", "an unexpected character in an end tag at offset 13"},
         Breach{"end_tag_outside_the_root", "<root/></root>", "end tag </root> without a start tag at offset 13"},
-        Breach{"slash_apart_from_its_bracket", "<root><a/ ></root>", "\"/\" not followed by \">\" in a tag at offset 9"},
+        Breach{"slash_apart_from_its_bracket", "<root><a/ ></root>",
+               "\"/\" not followed by \">\" in a tag at offset 9"},
         Breach{"attribute_without_value", "<root><a b c='1'/></root>", "attribute \"b\" without a value at offset 11"},
-        Breach{"inner_attribute_given_twice", "<root><a b='1' b='2'/></root>", "attribute \"b\" given twice at offset 15"},
+        Breach{"inner_attribute_given_twice", "<root><a b='1' b='2'/></root>",
+               "attribute \"b\" given twice at offset 15"},
         Breach{"control_character_in_a_value", "<root><a b='\x01'/></root>",
                "character U+0001, which XML does not allow, at offset 12"},
         Breach{"ninth_attribute_given_twice",
@@ -254,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"empty", "", "no root element at offset 0"},
         Breach{"second_root", "<a/><b/>", "a second root element at offset 5"},
         Breach{"text_after_root", "<a/>x", "text outside the root element at offset 4"},
-        Breach{"late_declaration", "<a/><?xml version=\"1.0\"?>", "an XML declaration that does not open the part at offset 9"},
+        Breach{"late_declaration", "<a/><?xml version=\"1.0\"?>",
+               "an XML declaration that does not open the part at offset 9"},
         Breach{"other_encoding", "<?xml version=\"1.0\" encoding=\"GBK\"?><a/>",
                "the encoding \"GBK\"; parts are UTF-8 or UTF-16, at offset 35"},
         Breach{"declaration_without_version", "<?xml encoding=\"UTF-8\"?><a/>",
@@ -287,25 +296,31 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"unbound_attribute_prefix", "<a xmlns:w14='u'><b xmljs:w14='v'/></a>",
                "the undeclared prefix \"xmljs\" at offset 20"},
         Breach{"empty_prefix", "<a><:gridCol/></a>", "the name \":gridCol\", which is no qualified name, at offset 4"},
-        Breach{"empty_local_part", "<a xmlns:p='u'><p:/></a>", "the name \"p:\", which is no qualified name, at offset 16"},
-        Breach{"two_colons", "<a xmlns:p='u'><p:b:c/></a>", "the name \"p:b:c\", which is no qualified name, at offset 16"},
+        Breach{"empty_local_part", "<a xmlns:p='u'><p:/></a>",
+               "the name \"p:\", which is no qualified name, at offset 16"},
+        Breach{"two_colons", "<a xmlns:p='u'><p:b:c/></a>",
+               "the name \"p:b:c\", which is no qualified name, at offset 16"},
         Breach{"local_part_starting_with_digit", "<a xmlns:p='u' p:1='x'/>",
                "the name \"p:1\", which is no qualified name, at offset 15"},
-        Breach{"attribute_with_empty_prefix", "<a :b='1'/>", "the name \":b\", which is no qualified name, at offset 3"},
+        Breach{"attribute_with_empty_prefix", "<a :b='1'/>",
+               "the name \":b\", which is no qualified name, at offset 3"},
         Breach{"same_attribute_through_two_prefixes", "<a xmlns:p='u' xmlns:q='u' p:x='1' q:x='2'/>",
                "attribute \"q:x\" given twice, as \"p:x\" names the same namespace, at offset 35"},
         Breach{"same_namespace_after_references", "<a xmlns:p='a&amp;b' xmlns:q='a&#38;b' p:x='1' q:x='2'/>",
                "attribute \"q:x\" given twice, as \"p:x\" names the same namespace, at offset 47"},
         Breach{"declaring_xmlns", "<a xmlns:xmlns='u'/>", "a declaration of the reserved prefix \"xmlns\" at offset 3"},
-        Breach{"rebinding_xml", "<a xmlns:xml='u'/>", "the reserved prefix \"xml\" bound to another namespace at offset 3"},
+        Breach{"rebinding_xml", "<a xmlns:xml='u'/>",
+               "the reserved prefix \"xml\" bound to another namespace at offset 3"},
         Breach{"prefix_bound_to_the_xml_namespace", "<a xmlns:p='http://www.w3.org/XML/1998/namespace'/>",
                "the prefix \"p\" bound to a reserved namespace at offset 3"},
         Breach{"default_bound_to_the_xmlns_namespace", "<a xmlns='http://www.w3.org/2000/xmlns/'/>",
                "the default namespace bound to a reserved namespace at offset 3"},
         Breach{"unbinding_a_prefix", "<a xmlns:p=''/>", "the prefix \"p\" bound to no namespace at offset 3"},
         Breach{"element_in_xmlns", "<xmlns:a/>", "the undeclared prefix \"xmlns\" at offset 1"},
-        Breach{"pi_data_without_space", "<a><?x?6?></a>", "a processing instruction without a proper target at offset 7"},
-        Breach{"colon_in_pi_target", "<a><?p:i x?></a>", "a processing instruction without a proper target at offset 6"}),
+        Breach{"pi_data_without_space", "<a><?x?6?></a>",
+               "a processing instruction without a proper target at offset 7"},
+        Breach{"colon_in_pi_target", "<a><?p:i x?></a>",
+               "a processing instruction without a proper target at offset 6"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,8 +43,8 @@ std::string package_of(const std::vector<Entry>& entries)
 Entry entry_of(std::string name, const std::string& content, bool deflate)
 {
     return {std::move(name), static_cast<std::uint16_t>(deflate ? 8 : 0),
-            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
-                                             static_cast<uInt>(content.size()))),
+            static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()))),
             content.size(), deflate ? deflated(content, 6) : content};
 }
 

@@ -44,8 +44,7 @@ Stored stored_entry(const std::string& package, const char* name)
     Stored stored{name, static_cast<std::uint16_t>(stat.comp_method), stat.crc, stat.size,
                   std::string(stat.comp_size, '\0')};
     zip_file_t* file = zip_fopen(archive, name, ZIP_FL_COMPRESSED);
-    EXPECT_EQ(zip_fread(file, stored.compressed.data(), stat.comp_size),
-              static_cast<zip_int64_t>(stat.comp_size));
+    EXPECT_EQ(zip_fread(file, stored.compressed.data(), stat.comp_size), static_cast<zip_int64_t>(stat.comp_size));
     zip_fclose(file);
     zip_discard(archive);
     return stored;
@@ -78,8 +77,7 @@ TEST(ZipWriter, DeflatedCopiedAndFolderEntriesReadBackInOrder)
     const std::string package = writer.finish();
 
     EXPECT_EQ(testing::zip_entry_names(package),
-              (std::vector<std::string>{"word/", "word/document.xml", "empty.xml", "stored/名称.txt",
-                                        "main.xml"}));
+              (std::vector<std::string>{"word/", "word/document.xml", "empty.xml", "stored/名称.txt", "main.xml"}));
     const auto parts = testing::read_zip(package);
     EXPECT_EQ(parts.at("word/document.xml"), kXml);
     EXPECT_EQ(parts.at("empty.xml"), "");

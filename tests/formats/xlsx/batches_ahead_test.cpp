@@ -141,8 +141,10 @@ TEST(BatchesAhead, AFailureOfTheCheckComesInItsPlace)
         }
         ADD_FAILURE() << "no failure";
     } catch (const DamagedPackageError& error) {
-        EXPECT_EQ(std::string(error.what()), "t.xlsx: part p.xml: not well-formed XML (the undefined entity "
-                                             "&nbsp; at offset " + std::to_string(breach) + ")");
+        EXPECT_EQ(std::string(error.what()),
+                  "t.xlsx: part p.xml: not well-formed XML (the undefined entity "
+                  "&nbsp; at offset " +
+                      std::to_string(breach) + ")");
     }
     EXPECT_EQ(ends, std::vector<std::size_t>{batch_ends[0]});
 }

@@ -32,12 +32,9 @@ TEST_P(CellReferenceTest, ReadsAndWritesBack)
 
 INSTANTIATE_TEST_SUITE_P(References, CellReferenceTest,
                          ::testing::Values(ReferenceCase{"A1", 0, 0}, ReferenceCase{"Z9", 8, 25},
-                                           ReferenceCase{"AA10", 9, 26},
-                                           ReferenceCase{"AB12", 11, 27},
-                                           ReferenceCase{"AZ1", 0, 51},
-                                           ReferenceCase{"BA1", 0, 52},
-                                           ReferenceCase{"ZZ3", 2, 701},
-                                           ReferenceCase{"AAA1", 0, 702},
+                                           ReferenceCase{"AA10", 9, 26}, ReferenceCase{"AB12", 11, 27},
+                                           ReferenceCase{"AZ1", 0, 51}, ReferenceCase{"BA1", 0, 52},
+                                           ReferenceCase{"ZZ3", 2, 701}, ReferenceCase{"AAA1", 0, 702},
                                            ReferenceCase{"XFD1048576", 1048575, 16383}));
 
 TEST(CellReference, ReadsColumnLettersInEitherCase)
@@ -50,8 +47,8 @@ TEST(CellReference, ReadsColumnLettersInEitherCase)
 
 TEST(CellReference, RefusesWhatIsNoReferenceOrBeyondTheLimits)
 {
-    for (const char* text : {"", "A", "1", "A0", "A01", "a", "$A$1", "A1B", "XFE1", "xfe1", "AAAA1",
-                             "aaaa1", "A1048577", "A 1", "A-1", "`1", "{1", "@1", "[1"}) {
+    for (const char* text : {"", "A", "1", "A0", "A01", "a", "$A$1", "A1B", "XFE1", "xfe1", "AAAA1", "aaaa1",
+                             "A1048577", "A 1", "A-1", "`1", "{1", "@1", "[1"}) {
         EXPECT_FALSE(parse_cell_reference(text).has_value()) << text;
     }
 }

@@ -21,10 +21,10 @@ constexpr const char* kSheetXml = "xl/worksheets/sheet1.xml";
 
 PackageParts valid_parts()
 {
-    return testing::workbook_parts(
-        {{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>300</v></c></row>"
-                    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"}},
-        "<si><t>key</t></si>");
+    return testing::workbook_parts({{"Sheet1",
+                                     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>300</v></c></row>"
+                                     "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"}},
+                                   "<si><t>key</t></si>");
 }
 
 PackageParts without_part(PackageParts parts, std::string_view name)
@@ -45,8 +45,7 @@ PackageParts with_sheet_rows(std::string rows_xml)
 }
 
 // The message of the `Failure` that `action` throws; a test failure when it throws none.
-template <typename Failure>
-std::string failure_message(const std::function<void()>& action)
+template <typename Failure> std::string failure_message(const std::function<void()>& action)
 {
     try {
         action();
@@ -76,8 +75,7 @@ TEST_P(DamagedWorkbookTest, FailsNamingTheFileAndThePart)
     testing::TempDir dir;
     const std::string path = dir.file("表.xlsx");
     testing::write_binary_file(dir.path() / testing::utf8_path("表.xlsx"), testing::make_zip(GetParam().parts()));
-    const std::string message = failure_message<DamagedPackageError>(
-        [&] { XlsxWorkbook::open(path).sheet("Sheet1"); });
+    const std::string message = failure_message<DamagedPackageError>([&] { XlsxWorkbook::open(path).sheet("Sheet1"); });
     EXPECT_NE(message.find(path), std::string::npos) << message;
     EXPECT_NE(message.find(GetParam().part_in_message), std::string::npos) << message;
 }
@@ -87,45 +85,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"missing_workbook", [] { return without_part(valid_parts(), "xl/workbook.xml"); },
                    "xl/workbook.xml"},
-        DamageCase{"missing_relationships",
-                   [] { return without_part(valid_parts(), "xl/_rels/workbook.xml.rels"); },
+        DamageCase{"missing_relationships", [] { return without_part(valid_parts(), "xl/_rels/workbook.xml.rels"); },
                    "xl/_rels/workbook.xml.rels"},
-        DamageCase{"missing_sheet_part", [] { return without_part(valid_parts(), kSheetXml); },
-                   kSheetXml},
-        DamageCase{"missing_shared_strings",
-                   [] { return without_part(valid_parts(), "xl/sharedStrings.xml"); },
+        DamageCase{"missing_sheet_part", [] { return without_part(valid_parts(), kSheetXml); }, kSheetXml},
+        DamageCase{"missing_shared_strings", [] { return without_part(valid_parts(), "xl/sharedStrings.xml"); },
                    "xl/sharedStrings.xml"},
-        DamageCase{"workbook_not_xml",
-                   [] { return with_part(valid_parts(), "xl/workbook.xml", "<workbook><sheets>"); },
+        DamageCase{"workbook_not_xml", [] { return with_part(valid_parts(), "xl/workbook.xml", "<workbook><sheets>"); },
                    "xl/workbook.xml"},
         DamageCase{"sheet_tags_mismatched",
-                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>"); },
-                   kSheetXml},
+                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>"); }, kSheetXml},
         DamageCase{"sheet_data_unclosed",
-                   [] {
-                       return with_part(valid_parts(), kSheetXml,
-                                        "<worksheet><sheetData><row/></worksheet>");
-                   },
+                   [] { return with_part(valid_parts(), kSheetXml, "<worksheet><sheetData><row/></worksheet>"); },
                    kSheetXml},
         DamageCase{"sheet_with_document_type",
                    [] {
                        return with_part(valid_parts(), kSheetXml,
-                                        "<!DOCTYPE worksheet [<!ENTITY big \"boom\">]>" +
-                                            testing::worksheet_xml(""));
+                                        "<!DOCTYPE worksheet [<!ENTITY big \"boom\">]>" + testing::worksheet_xml(""));
                    },
                    kSheetXml},
         DamageCase{"shared_index_out_of_range",
-                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>"); },
-                   kSheetXml},
+                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>"); }, kSheetXml},
         DamageCase{"number_not_a_number",
-                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>"); },
-                   kSheetXml},
-        DamageCase{"bad_cell_reference",
-                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>"); },
+                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>"); }, kSheetXml},
+        DamageCase{"bad_cell_reference", [] { return with_sheet_rows("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>"); },
                    kSheetXml},
         DamageCase{"unknown_cell_type",
-                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\" t=\"q\"><v>1</v></c></row>"); },
-                   kSheetXml}),
+                   [] { return with_sheet_rows("<row r=\"1\"><c r=\"A1\" t=\"q\"><v>1</v></c></row>"); }, kSheetXml}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XlsxWorkbookFailure, NoFileOrNoZipPackageNamesTheFile)
@@ -175,10 +160,9 @@ bool fails_cleanly(const testing::TempDir& dir, const std::string& bytes)
 TEST(XlsxWorkbookFailure, EveryCutOfAWrittenWorkbookFailsCleanly)
 {
     testing::TempDir dir;
-    testing::write_table(dir.file("whole.xlsx"), "Sheet1",
-                         {{std::string("oo名称oo"), std::string("oo金额oo")},
-                          {std::string("李四"), 300.0},
-                          {std::string("王五"), 0.5}});
+    testing::write_table(
+        dir.file("whole.xlsx"), "Sheet1",
+        {{std::string("oo名称oo"), std::string("oo金额oo")}, {std::string("李四"), 300.0}, {std::string("王五"), 0.5}});
     const std::string whole = testing::read_binary_file(dir.path() / "whole.xlsx");
     ASSERT_NO_THROW(XlsxWorkbook::open(dir.file("whole.xlsx")).sheet("Sheet1"));
     for (std::size_t size = 0; size < whole.size(); size += 7) {

@@ -62,9 +62,8 @@ protected:
 
     Grid read(std::string_view rows_xml, std::string_view shared_items_xml = {})
     {
-        return grid_of(open(testing::workbook_parts({{"Sheet1", std::string(rows_xml)}},
-                                                    shared_items_xml))
-                           .sheet("Sheet1"));
+        return grid_of(
+            open(testing::workbook_parts({{"Sheet1", std::string(rows_xml)}}, shared_items_xml)).sheet("Sheet1"));
     }
 
     testing::TempDir dir_;
@@ -72,56 +71,54 @@ protected:
 
 TEST_F(XlsxWorkbookTest, ReadsSharedInlineAndRichStringsWithoutPhoneticGuides)
 {
-    const Grid grid = read(
-        "<row r=\"1\">"
-        "<c r=\"A1\" t=\"s\"><v>0</v></c>"
-        "<c r=\"B1\" t=\"s\"><v>1</v></c>"
-        "<c r=\"C1\" t=\"s\"><v>2</v></c>"
-        "<c r=\"D1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
-        "<c r=\"E1\" t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line rich</t></r>"
-        "<rPh sb=\"0\" eb=\"1\"><t>ルビ</t></rPh></is></c>"
-        "</row>",
-        "<si><t>plain</t></si>"
-        "<si><r><t>ri</t></r><r><rPr><i/></rPr><t>ch</t></r></si>"
-        "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh><phoneticPr fontId=\"1\"/></si>");
+    const Grid grid = read("<row r=\"1\">"
+                           "<c r=\"A1\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"B1\" t=\"s\"><v>1</v></c>"
+                           "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+                           "<c r=\"D1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+                           "<c r=\"E1\" t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line rich</t></r>"
+                           "<rPh sb=\"0\" eb=\"1\"><t>ルビ</t></rPh></is></c>"
+                           "</row>",
+                           "<si><t>plain</t></si>"
+                           "<si><r><t>ri</t></r><r><rPr><i/></rPr><t>ch</t></r></si>"
+                           "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh><phoneticPr fontId=\"1\"/></si>");
     EXPECT_EQ(grid, (Grid{{"T:plain", "T:rich", "T:漢字", "T:inline", "T:inline rich"}}));
 }
 
 TEST_F(XlsxWorkbookTest, ReadsStoredFormulaResultsBooleansAndErrors)
 {
-    const Grid grid = read(
-        "<row r=\"1\">"
-        "<c r=\"A1\" t=\"str\"><f>B9&amp;\"x\"</f><v>joined</v></c>"
-        "<c r=\"B1\"><f>1+1</f><v>2</v></c>"
-        "<c r=\"C1\"><f>SUM(Z1:Z9)</f></c>"
-        "<c r=\"D1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
-        "<c r=\"E1\" t=\"b\"><v>1</v></c>"
-        "<c r=\"F1\" t=\"b\"><v>0</v></c>"
-        "<c r=\"G1\" t=\"e\"><v>#N/A</v></c>"
-        "<c r=\"H1\" t=\"n\"><v>-1.5E+3</v></c>"
-        "</row>");
-    EXPECT_EQ(grid, (Grid{{"T:joined", "N:2.000000", "", "E:#DIV/0!", "B:1", "B:0", "E:#N/A",
-                           "N:-1500.000000"}}));
+    const Grid grid = read("<row r=\"1\">"
+                           "<c r=\"A1\" t=\"str\"><f>B9&amp;\"x\"</f><v>joined</v></c>"
+                           "<c r=\"B1\"><f>1+1</f><v>2</v></c>"
+                           "<c r=\"C1\"><f>SUM(Z1:Z9)</f></c>"
+                           "<c r=\"D1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                           "<c r=\"E1\" t=\"b\"><v>1</v></c>"
+                           "<c r=\"F1\" t=\"b\"><v>0</v></c>"
+                           "<c r=\"G1\" t=\"e\"><v>#N/A</v></c>"
+                           "<c r=\"H1\" t=\"n\"><v>-1.5E+3</v></c>"
+                           "</row>");
+    EXPECT_EQ(grid, (Grid{{"T:joined", "N:2.000000", "", "E:#DIV/0!", "B:1", "B:0", "E:#N/A", "N:-1500.000000"}}));
 }
 
 TEST_F(XlsxWorkbookTest, PlacesCellsAndRowsWithoutReferencesAfterTheirPredecessors)
 {
-    const Grid grid = read(
-        "<row r=\"3\"><c r=\"B3\"><v>32</v></c></row>"
-        "<row r=\"1\"><c><v>11</v></c><c><v>12</v></c><c r=\"E1\"><v>15</v></c><c><v>16</v></c></row>"
-        "<row><c t=\"inlineStr\"><is><t>second</t></is></c></row>");
-    EXPECT_EQ(grid, (Grid{{"N:11.000000", "N:12.000000", "", "", "N:15.000000", "N:16.000000"},
-                          {"T:second", "", "", "", "", ""},
-                          {"", "N:32.000000", "", "", "", ""}}));
+    const Grid grid =
+        read("<row r=\"3\"><c r=\"B3\"><v>32</v></c></row>"
+             "<row r=\"1\"><c><v>11</v></c><c><v>12</v></c><c r=\"E1\"><v>15</v></c><c><v>16</v></c></row>"
+             "<row><c t=\"inlineStr\"><is><t>second</t></is></c></row>");
+    EXPECT_EQ(grid,
+              (Grid{{"N:11.000000", "N:12.000000", "", "", "N:15.000000", "N:16.000000"},
+                    {"T:second", "", "", "", "", ""},
+                    {"", "N:32.000000", "", "", "", ""}}));
 }
 
 TEST_F(XlsxWorkbookTest, UsedCellsLeaveOutTheEmptyOnes)
 {
-    const XlsxSheet sheet = open(testing::workbook_parts(
-        {{"Sheet1", "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"C1\" s=\"1\"/>"
-                    "<c r=\"XFD1\" t=\"b\"><v>1</v></c></row>"
-                    "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"}}))
-        .sheet("Sheet1");
+    const XlsxSheet sheet = open(testing::workbook_parts({{"Sheet1",
+                                                           "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c r=\"C1\" s=\"1\"/>"
+                                                           "<c r=\"XFD1\" t=\"b\"><v>1</v></c></row>"
+                                                           "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"}}))
+                                .sheet("Sheet1");
     ASSERT_EQ(sheet.width(), 16384u);
     const auto used = sheet.used_cells(0);
     ASSERT_EQ(used.size(), 2u);
@@ -135,10 +132,11 @@ TEST_F(XlsxWorkbookTest, UsedCellsLeaveOutTheEmptyOnes)
 TEST_F(XlsxWorkbookTest, ReadsCellsOneByOneAsStoredWithTheirSharedIndex)
 {
     const XlsxWorkbook workbook = open(testing::workbook_parts(
-        {{"Sheet1", "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>"
-                    "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
-                    "<c r=\"B1\" s=\"1\"/><c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c>"
-                    "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c></row>"}},
+        {{"Sheet1",
+          "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>"
+          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>"
+          "<c r=\"B1\" s=\"1\"/><c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c>"
+          "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c></row>"}},
         "<si><t>a</t></si><si><t>b</t></si><si><t/></si>"));
     std::shared_ptr<const std::string> shared_texts;
     std::vector<std::string> cells;
@@ -150,19 +148,16 @@ TEST_F(XlsxWorkbookTest, ReadsCellsOneByOneAsStoredWithTheirSharedIndex)
             shared_texts = strings.texts();
         },
         [&](const SheetCell& cell) {
-            std::string text = cell_reference_text(cell.position) + " " +
-                               described(cell.value);
+            std::string text = cell_reference_text(cell.position) + " " + described(cell.value);
             if (cell.shared_index != SheetCell::kNotShared) {
                 text += " #" + std::to_string(cell.shared_index);
                 // A shared text is a view into the shared strings, not a copy.
-                EXPECT_EQ(cell.value.text.data(),
-                          shared_texts->data() + (cell.shared_index == 1 ? 1 : 0));
+                EXPECT_EQ(cell.value.text.data(), shared_texts->data() + (cell.shared_index == 1 ? 1 : 0));
             }
             cells.push_back(std::move(text));
         });
     // Empty texts and cells of formatting only hold no value.
-    EXPECT_EQ(cells, (std::vector<std::string>{"B2 T:b #1", "A1 N:1.000000", "A1 T:x", "D1 B:1",
-                                               "E1 E:#N/A"}));
+    EXPECT_EQ(cells, (std::vector<std::string>{"B2 T:b #1", "A1 N:1.000000", "A1 T:x", "D1 B:1", "E1 E:#N/A"}));
 }
 
 TEST_F(XlsxWorkbookTest, CellGivenTwiceKeepsTheLaterValue)
@@ -197,29 +192,26 @@ TEST_F(XlsxWorkbookTest, SheetWithoutCellsHasNoRowsAndNoColumns)
 
 TEST_F(XlsxWorkbookTest, KeepsTextExactlyAndResolvesOnlyXmlEscapes)
 {
-    const Grid grid = read(
-        "<row r=\"1\">"
-        "<c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  spaces </t></is></c>"
-        "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
-        "<c r=\"C1\" t=\"inlineStr\"><is><t>line&#10;feed\r\nand cr</t></is></c>"
-        "<c r=\"D1\" t=\"inlineStr\"><is><t>&lt;&amp;&gt;&quot;&apos; &#x4E2D;</t></is></c>"
-        "<c r=\"E1\" t=\"inlineStr\"><is><t>a<![CDATA[<b>]]>c</t></is></c>"
-        "</row>");
-    EXPECT_EQ(grid, (Grid{{"T:  two  spaces ", "T: ", "T:line\nfeed\nand cr",
-                           "T:<&>\"' 中", "T:a<b>c"}}));
+    const Grid grid = read("<row r=\"1\">"
+                           "<c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  spaces </t></is></c>"
+                           "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
+                           "<c r=\"C1\" t=\"inlineStr\"><is><t>line&#10;feed\r\nand cr</t></is></c>"
+                           "<c r=\"D1\" t=\"inlineStr\"><is><t>&lt;&amp;&gt;&quot;&apos; &#x4E2D;</t></is></c>"
+                           "<c r=\"E1\" t=\"inlineStr\"><is><t>a<![CDATA[<b>]]>c</t></is></c>"
+                           "</row>");
+    EXPECT_EQ(grid, (Grid{{"T:  two  spaces ", "T: ", "T:line\nfeed\nand cr", "T:<&>\"' 中", "T:a<b>c"}}));
 }
 
 // A stored value may come in pieces around comments and CDATA sections, numbers with spaces
 // around them, and a cell's attributes in any order.
 TEST_F(XlsxWorkbookTest, ReadsValuesInPiecesAndAttributesInAnyOrder)
 {
-    const Grid grid = read(
-        "<row r=\"1\">"
-        "<c t=\"str\" s=\"1\" r=\"A1\"><v>a<!-- x -->b<![CDATA[<c>]]></v></c>"
-        "<c r=\"B1\"><v> 7 </v></c>"
-        "<c r=\"C1\"><v>\n8<!-- x -->5\t</v></c>"
-        "<c t=\"b\" r=\"D1\"><v>1</v></c>"
-        "</row>");
+    const Grid grid = read("<row r=\"1\">"
+                           "<c t=\"str\" s=\"1\" r=\"A1\"><v>a<!-- x -->b<![CDATA[<c>]]></v></c>"
+                           "<c r=\"B1\"><v> 7 </v></c>"
+                           "<c r=\"C1\"><v>\n8<!-- x -->5\t</v></c>"
+                           "<c t=\"b\" r=\"D1\"><v>1</v></c>"
+                           "</row>");
     EXPECT_EQ(grid, (Grid{{"T:ab<c>", "N:7.000000", "N:85.000000", "B:1"}}));
 }
 
@@ -257,8 +249,7 @@ TEST_F(XlsxWorkbookTest, RowsReadFromTheirTextAndAsTreesAgree)
         }
     }
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_NE(failures[0].find("cell B2500 holds \"1x\", which is no number"), std::string::npos)
-        << failures[0];
+    EXPECT_NE(failures[0].find("cell B2500 holds \"1x\", which is no number"), std::string::npos) << failures[0];
     EXPECT_EQ(failures[0], failures[1]);
 }
 
@@ -269,11 +260,12 @@ TEST_F(XlsxWorkbookTest, UncalculatedFormulasAndLowerCaseReferencesReadTheSameBo
     const auto rows_xml = [](bool commented) {
         const std::string comment = commented ? "<!-- -->" : "";
         return "<row r=\"1\">" + comment +
-               "<c r=\"a1\"><v>1</v></c><c r=\"b1\"><f>A1*2</f><v></v></c>"
-               "<c r=\"c1\" t=\"str\"><f>A1</f><v/></c><c r=\"d1\" t=\"b\"><f>A1=1</f><v/></c>"
-               "<c r=\"e1\" t=\"s\"><v></v></c><c r=\"f1\" t=\"e\"><f>1/0</f><v/></c>"
-               "<c r=\"g1\" t=\"d\"><v></v></c><c r=\"h1\"><v/></c></row>"
-               "<row r=\"2\">" + comment + "<c r=\"b2\" t=\"s\"><v>0</v></c><c r=\"C2\"><v>3</v></c></row>";
+            "<c r=\"a1\"><v>1</v></c><c r=\"b1\"><f>A1*2</f><v></v></c>"
+            "<c r=\"c1\" t=\"str\"><f>A1</f><v/></c><c r=\"d1\" t=\"b\"><f>A1=1</f><v/></c>"
+            "<c r=\"e1\" t=\"s\"><v></v></c><c r=\"f1\" t=\"e\"><f>1/0</f><v/></c>"
+            "<c r=\"g1\" t=\"d\"><v></v></c><c r=\"h1\"><v/></c></row>"
+            "<row r=\"2\">" +
+            comment + "<c r=\"b2\" t=\"s\"><v>0</v></c><c r=\"C2\"><v>3</v></c></row>";
     };
     const Grid plain = read(rows_xml(false), "<si><t>甲</t></si>");
     EXPECT_EQ(plain, (Grid{{"N:1.000000", "", ""}, {"", "T:甲", "N:3.000000"}}));
@@ -286,8 +278,8 @@ TEST_F(XlsxWorkbookTest, ReadsUtf16PartsAsTheirUtf8Twins)
     std::string rows;
     for (int row = 1; row <= 4000; ++row) {
         const std::string n = std::to_string(row);
-        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(row % 2) +
-                "</v></c><c r=\"B" + n + "\" t=\"str\"><v>李" + n + "</v></c></row>";
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(row % 2) + "</v></c><c r=\"B" +
+            n + "\" t=\"str\"><v>李" + n + "</v></c></row>";
     }
     PackageParts parts = testing::workbook_parts({{"Sheet1", rows}}, "<si><t>甲😀</t></si><si><t>乙</t></si>");
     const Grid utf8 = grid_of(open(parts).sheet("Sheet1"));
@@ -314,10 +306,9 @@ TEST_F(XlsxWorkbookTest, ReadsPrefixedElementsAfterAByteOrderMark)
 
 TEST_F(XlsxWorkbookTest, FindsTheSheetByItsExactName)
 {
-    PackageParts parts = testing::workbook_parts(
-        {{"替换信息 ", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
-         {"替换信息", "<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"},
-         {"A&amp;B", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>"}});
+    PackageParts parts = testing::workbook_parts({{"替换信息 ", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+                                                  {"替换信息", "<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"},
+                                                  {"A&amp;B", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>"}});
     // Targets may also be absolute, from the package root.
     std::string& relationships = testing::part_named(parts, "xl/_rels/workbook.xml.rels");
     relationships.replace(relationships.find("Target=\"worksheets/sheet2.xml\""),
@@ -339,16 +330,14 @@ TEST_F(XlsxWorkbookTest, ReadsLargeSheetsAndStringTablesAcrossBatches)
     std::string items;
     for (int row = 1; row <= kRows; ++row) {
         const std::string number = std::to_string(row);
-        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>" +
-                std::to_string(row - 1) + "</v></c><c r=\"B" + number +
-                "\" t=\"inlineStr\"><is><t>inline " + number + "</t></is></c><c r=\"C" + number +
-                "\"><v>" + number + "</v></c></row>\n";
+        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>" + std::to_string(row - 1) +
+            "</v></c><c r=\"B" + number + "\" t=\"inlineStr\"><is><t>inline " + number + "</t></is></c><c r=\"C" +
+            number + "\"><v>" + number + "</v></c></row>\n";
         items += "<si><t>shared " + number + "</t></si>\n";
     }
     ASSERT_GT(rows.size(), 2u << 20);
     ASSERT_GT(items.size(), 1u << 20);
-    const XlsxSheet sheet =
-        open(testing::workbook_parts({{"Sheet1", rows}}, items)).sheet("Sheet1");
+    const XlsxSheet sheet = open(testing::workbook_parts({{"Sheet1", rows}}, items)).sheet("Sheet1");
     ASSERT_EQ(sheet.height(), static_cast<std::size_t>(kRows));
     ASSERT_EQ(sheet.width(), 3u);
     for (int row = 1; row <= kRows; ++row) {

@@ -95,30 +95,29 @@ TEST_P(XlsxWriterRefusal, ThrowsLeavesTheEarlierFileAndSaysNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxWriterRefusal,
-    ::testing::Values(
-        Refusal{"SheetNameWithSlash", [](XlsxWriter& w) { w.add_sheet("a/b"); }},
-        Refusal{"SheetNameOf32Characters", [](XlsxWriter& w) { w.add_sheet(std::string(32, 'x')); }},
-        Refusal{"SheetNameTwice",
-                [](XlsxWriter& w) {
-                    w.add_sheet("S");
-                    w.add_sheet("S");
-                }},
-        Refusal{"TextBeforeAnySheet", [](XlsxWriter& w) { w.write_text(0, 0, "x"); }},
-        Refusal{"ColumnPastTheLast",
-                [](XlsxWriter& w) {
-                    w.add_sheet("S");
-                    w.write_text(0, 16384, "x");
-                }},
-        Refusal{"RowPastTheLast",
-                [](XlsxWriter& w) {
-                    w.add_sheet("S");
-                    w.write_text(1048576, 0, "x");
-                }},
-        Refusal{"TextOf32768Characters",
-                [](XlsxWriter& w) {
-                    w.add_sheet("S");
-                    w.write_text(0, 0, std::string(32768, 'x'));
-                }}),
+    ::testing::Values(Refusal{"SheetNameWithSlash", [](XlsxWriter& w) { w.add_sheet("a/b"); }},
+                      Refusal{"SheetNameOf32Characters", [](XlsxWriter& w) { w.add_sheet(std::string(32, 'x')); }},
+                      Refusal{"SheetNameTwice",
+                              [](XlsxWriter& w) {
+                                  w.add_sheet("S");
+                                  w.add_sheet("S");
+                              }},
+                      Refusal{"TextBeforeAnySheet", [](XlsxWriter& w) { w.write_text(0, 0, "x"); }},
+                      Refusal{"ColumnPastTheLast",
+                              [](XlsxWriter& w) {
+                                  w.add_sheet("S");
+                                  w.write_text(0, 16384, "x");
+                              }},
+                      Refusal{"RowPastTheLast",
+                              [](XlsxWriter& w) {
+                                  w.add_sheet("S");
+                                  w.write_text(1048576, 0, "x");
+                              }},
+                      Refusal{"TextOf32768Characters",
+                              [](XlsxWriter& w) {
+                                  w.add_sheet("S");
+                                  w.write_text(0, 0, std::string(32768, 'x'));
+                              }}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(XlsxWriter, AMissingFolderIsOurFailureAlone)

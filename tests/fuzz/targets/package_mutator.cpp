@@ -45,8 +45,7 @@ std::optional<Parts> unpack(const std::uint8_t* data, std::size_t size)
         std::string content;
         char block[16384];
         zip_int64_t got = 0;
-        while (content.size() <= kLargestPart &&
-               (got = zip_fread(file, block, sizeof block)) > 0) {
+        while (content.size() <= kLargestPart && (got = zip_fread(file, block, sizeof block)) > 0) {
             content.append(block, static_cast<std::size_t>(got));
         }
         zip_fclose(file);
@@ -67,8 +66,7 @@ void mutate_text(std::string& text, std::size_t room)
 {
     const std::size_t size = text.size();
     text.resize(size + room);
-    const std::size_t mutated =
-        LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(text.data()), size, text.size());
+    const std::size_t mutated = LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(text.data()), size, text.size());
     text.resize(mutated);
 }
 
@@ -89,8 +87,7 @@ bool packable(Parts& parts)
 
 }  // namespace
 
-std::size_t mutate_package(std::uint8_t* data, std::size_t size, std::size_t max_size,
-                           unsigned int seed)
+std::size_t mutate_package(std::uint8_t* data, std::size_t size, std::size_t max_size, unsigned int seed)
 {
     std::minstd_rand random(seed);
     if (random() % 2 == 0) {

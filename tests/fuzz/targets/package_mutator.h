@@ -9,7 +9,6 @@
 
 namespace quorvane::fuzzing {
 
-std::size_t mutate_package(std::uint8_t* data, std::size_t size, std::size_t max_size,
-                           unsigned int seed);
+std::size_t mutate_package(std::uint8_t* data, std::size_t size, std::size_t max_size, unsigned int seed);
 
 }  // namespace quorvane::fuzzing

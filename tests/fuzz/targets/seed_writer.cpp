@@ -25,14 +25,13 @@ namespace fs = std::filesystem;
 std::vector<std::pair<std::string, std::string>> template_bodies()
 {
     const std::string split = paragraph_xml(run_xml("姓名：oo名", "<w:b/>") + run_xml("称oo"));
-    const std::string in_cell = paragraph_xml(run_xml("oo名称oo的工资情况")) +
-                                paragraph_xml(run_xml("oo金额oo", "<w:i/>"));
+    const std::string in_cell =
+        paragraph_xml(run_xml("oo名称oo的工资情况")) + paragraph_xml(run_xml("oo金额oo", "<w:i/>"));
     return {
         {"markers",
          paragraph_xml(run_xml("这里是姓名：oo名称oo")) +
              table_xml({{in_cell, paragraph_xml(run_xml("oo金额oo"))},
-                        {paragraph_xml(run_xml("这里类似进行扩张")),
-                         paragraph_xml(run_xml("比如oo关键字oo"))}}) +
+                        {paragraph_xml(run_xml("这里类似进行扩张")), paragraph_xml(run_xml("比如oo关键字oo"))}}) +
              paragraph_xml(run_xml("这里是落款日期：oo落款日期oo"))},
         {"split_marker_two_runs", split + table_xml({{split}})},
         {"tab_break_hyphen",
@@ -58,8 +57,8 @@ std::vector<std::pair<std::string, std::string>> template_bodies()
         {"cell_paragraphs_nested_table",
          table_xml({{R"(<w:tcPr/><w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>)"
                      R"(<w:t>甲</w:t></w:r></w:p><w:p><w:r><w:t>乙</w:t></w:r></w:p>)" +
-                         table_xml({{paragraph_xml(run_xml("oo名称oo"))}}) +
-                         R"(<w:p><w:r><w:t>丙</w:t><w:drawing><wp:inline/></w:drawing></w:r></w:p>)"}})},
+                     table_xml({{paragraph_xml(run_xml("oo名称oo"))}}) +
+                     R"(<w:p><w:r><w:t>丙</w:t><w:drawing><wp:inline/></w:drawing></w:r></w:p>)"}})},
         {"section_properties",
          paragraph_xml(run_xml("oo名称oo")) +
              R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800")"
@@ -87,16 +86,13 @@ std::vector<std::pair<std::string, std::string>> raw_tables()
     const std::string shared =
         R"(<si><t>oo名称oo</t></si><si><r><t>oo金</t></r><r><rPr><b/></rPr><t>额oo</t></r><rPh><t>x</t></rPh></si>)"
         R"(<si><t xml:space="preserve"> _x0009_甲 </t></si><si><t/></si>)";
-    const std::string rows =
-        header +
+    const std::string rows = header +
         R"(<row r="2"><c r="A2" t="inlineStr"><is><r><t>李</t></r><r><t>四</t></r></is></c>)"
         R"(<c r="B2"><v>1.5E3</v></c><c r="C2" t="b"><v>1</v></c><c r="D2" t="e"><v>#N/A</v></c>)"
         R"(<c r="F2" t="str"><f>A2</f><v>李四</v></c></row>)"
         R"(<row><c t="s"><v>3</v></c><c><v>-0.25</v></c><c t="d"><v>2024-05-01</v></c></row>)"
         R"(<row r="6" spans="1:3"><c r="C6" s="1"/><c r="B6" t="s"><v>2</v></c><c r="A6"><v>7</v></c></row>)";
-    auto parts = workbook_parts({{"其他", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"},
-                                 {"替换信息", rows}},
-                                shared);
+    auto parts = workbook_parts({{"其他", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"}, {"替换信息", rows}}, shared);
 
     auto prefixed = workbook_parts({{"替换信息", ""}});
     part_named(prefixed, "xl/worksheets/sheet1.xml") =
@@ -130,8 +126,7 @@ int main(int argc, char** argv)
     quorvane::write_sample_template((documents / "sample_template.docx").string());
 
     write_table((tables / "text_and_numbers.xlsx").string(), "替换信息",
-                {{std::string("oo名称oo"), std::string("oo金额oo"), std::monostate{},
-                  std::string("oo名称oo")},
+                {{std::string("oo名称oo"), std::string("oo金额oo"), std::monostate{}, std::string("oo名称oo")},
                  {std::string("李四"), 300.0, std::string("甲\n乙"), std::string("张三")},
                  {},
                  {std::string("王五"), -1e-7}});

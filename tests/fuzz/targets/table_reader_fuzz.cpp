@@ -17,9 +17,9 @@ namespace {
 
 // Removed when the process ends.
 struct ScratchFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("quorvane-fuzz-table-" + std::to_string(getpid()) + ".xlsx"))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("quorvane-fuzz-table-" + std::to_string(getpid()) + ".xlsx"))
+            .string();
     ~ScratchFile() { std::filesystem::remove(path); }
 };
 
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
-                                               std::size_t max_size, unsigned int seed)
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                               unsigned int seed)
 {
     return quorvane::fuzzing::mutate_package(data, size, max_size, seed);
 }

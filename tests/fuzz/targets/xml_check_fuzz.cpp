@@ -19,9 +19,9 @@ namespace {
 // Refusals the check makes on purpose where expat accepts.
 bool refused_by_design(std::string_view message)
 {
-    for (const std::string_view cause : {"a document type declaration", "the encoding \"",
-                                         "an XML declaration that is not well-formed",
-                                         "an XML declaration longer than"}) {
+    for (const std::string_view cause :
+         {"a document type declaration", "the encoding \"", "an XML declaration that is not well-formed",
+          "an XML declaration longer than"}) {
         if (message.find(cause) != std::string_view::npos) {
             return true;
         }

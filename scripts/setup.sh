@@ -10,7 +10,7 @@ required_packages=(
   qt6-base-dev libzip-dev libpugixml-dev libxlsxwriter-dev libdeflate-dev zlib1g-dev libexpat1-dev
   libgtest-dev libbenchmark-dev dpkg-dev
   fonts-arphic-uming fonts-noto-cjk
-  libreoffice-writer-nogui poppler-utils locales qt6-translations-l10n
+  libreoffice-writer-nogui poppler-utils locales qt6-translations-l10n clang-format
 )
 
 # The locales the window tests run under besides the default one.
@@ -47,7 +47,8 @@ install_missing_packages() {
 }
 
 # configure_and_build [FOLDER [EXTRA CMAKE ARGUMENTS...] [-- TARGETS...]]: the default build
-# goes to build/; without targets everything is built.
+# goes to build/; without targets everything is built. A folder configured before is configured
+# again only when arguments are given, so that they hold whichever script configured it first.
 configure_and_build() {
   local folder=${1:-$build_dir}
   shift || true
@@ -68,6 +69,8 @@ configure_and_build() {
   if [ ! -f "$folder/build.ninja" ]; then
     cmake -S "$repo_root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       "${launcher[@]}" "${cmake_arguments[@]}"
+  elif [ ${#cmake_arguments[@]} -gt 0 ]; then
+    cmake -S "$repo_root" -B "$folder" "${cmake_arguments[@]}" >/dev/null
   fi
   cmake --build "$folder" "${targets[@]}"
 }

@@ -1,5 +1,7 @@
 #include "app/action.h"
 
+#include <cstdlib>
+
 #include "app/samples_folder.h"
 #include "app/standard_streams.h"
 #include "app/thread_gui.h"
@@ -37,7 +39,8 @@ Action::Action(QMainWindow* master)
     : master(master),
       gui(master, launched([this] { func_word(); }), launched([this] { func_excel(); }),
           launched([this] { func_start(); }), launched([this] { func_push(); }), launched([this] { func_quit(); }),
-          launched([this] { open_shuoming(); }), launched([this] { make_muban(); }))
+          launched([this] { open_shuoming(); }), launched([this] { make_muban(); })),
+      fill_way(fill_way_named(std::getenv("QUORVANE_PLAIN")))
 {
     const SamplesFolder samples = current_samples_folder();
     out_path = samples.path;
@@ -132,7 +135,8 @@ void Action::func_start()
                              write_stdout_lines,
                              [this](const std::string& line) { gui.post_log(log_text(line, texts::kLogPrefix)); },
                              {},
-                             {}});
+                             {}},
+                  {}, fill_way);
     } catch (...) {
         gui.wait_for_log();
         throw;

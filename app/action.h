@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "merge/template_cache.h"
 #include "texts/texts.h"
 #include "ui/gui.h"
 
@@ -51,6 +52,8 @@ public:
     std::string out_path;
     // Whether out_path is the program folder; otherwise the completion lines name out_path.
     bool out_path_is_program_folder = true;
+    // How the run makes its copies: the environment's QUORVANE_PLAIN, read once here.
+    FillWay fill_way;
 
 private:
     struct Chooser;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "formats/command_line.h"
+
 namespace quorvane {
 namespace {
 
@@ -21,19 +23,11 @@ void flush_held(std::FILE* stream)
 }
 
 // Called with the lock held.
-void write_line(std::FILE* stream, const std::string& line)
+void write_held_line(std::FILE* stream, const std::string& line)
 {
-    if (stream == nullptr) {
-        return;
+    if (stream != nullptr) {
+        write_line(stream, line);
     }
-    // A failed write (no console, a closed pipe) is dropped: the lines are only diagnostics.
-    // The buffer is kept for the thread's next line, as a run writes tens of thousands; it
-    // belongs to the thread, so that no thread can still be writing it when the program's
-    // exit destroys it.
-    thread_local std::string text;
-    text.assign(line);
-    text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ void write_line(std::FILE* stream, const std::string& line)
 void write_stdout_line(const std::string& line)
 {
     const std::lock_guard lock(streams_mutex());
-    write_line(stdout, line);
+    write_held_line(stdout, line);
 }
 
 void write_stdout_lines(std::string_view lines)
@@ -64,7 +58,7 @@ void write_stderr_line(const std::string& line)
     // The diagnostic lines written before it go out first, so that the two streams keep
     // their order where they meet (one terminal, one file).
     flush_held(stdout);
-    write_line(stderr, line);
+    write_held_line(stderr, line);
     flush_held(stderr);
 }
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -20,12 +20,7 @@ namespace {
 // blocks of 64 KiB rather than of the system's usual 4 KiB. A terminal keeps its lines.
 void hold_back_standard_output()
 {
-#ifdef _WIN32
-    const bool terminal = _isatty(_fileno(stdout)) != 0;
-#else
-    const bool terminal = isatty(fileno(stdout)) != 0;
-#endif
-    if (!terminal) {
+    if (!is_terminal(stdout)) {
         // Given its buffer: glibc sizes one it makes itself by the file system's block.
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -120,5 +115,30 @@ void prepare_standard_streams()
 }
 
 #endif
+
+bool is_terminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+const std::string& with_line_feed(std::string_view line)
+{
+    // Owned by the thread, so that no thread can still be writing it when the program's exit
+    // destroys it.
+    thread_local std::string text;
+    text.assign(line);
+    text.push_back('\n');
+    return text;
+}
+
+void write_line(std::FILE* stream, std::string_view line)
+{
+    const std::string& text = with_line_feed(line);
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 }  // namespace quorvane

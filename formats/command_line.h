@@ -2,7 +2,9 @@
 // edge speaks UTF-8.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -29,5 +31,16 @@ void open_missing_standard_streams();
 // the text is UTF-8. Standard output, unless a terminal, is held back in blocks of 64 KiB.
 // Called before anything is written; calls open_missing_standard_streams() first.
 void prepare_standard_streams();
+
+// Whether `stream` is a terminal (a console on Windows).
+bool is_terminal(std::FILE* stream);
+
+// `line` and a line feed, in a buffer of the calling thread that the thread's next call
+// reuses: a run writes tens of thousands of lines, each in one write.
+const std::string& with_line_feed(std::string_view line);
+
+// Writes `line` and a line feed to `stream` in one write. A failed write (no console, a closed
+// pipe) is dropped: the lines written so are messages, which have nowhere else to go.
+void write_line(std::FILE* stream, std::string_view line);
 
 }  // namespace quorvane

@@ -17,11 +17,11 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <climits>
 #include <fcntl.h>
@@ -118,20 +118,31 @@ private:
     int descriptor_ = -1;
 };
 
+// `call` (a read or a write) again for as long as a signal breaks it off before it has moved a
+// byte; its result otherwise, errno with it.
+template <typename Call> auto retried_after_signals(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
 // Returns 0 or an errno value.
 int write_all(int descriptor, std::string_view bytes)
 {
     while (!bytes.empty()) {
+        const auto written = retried_after_signals([&] {
 #ifdef _WIN32
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int written = _write(descriptor, bytes.data(), chunk);
+            return _write(descriptor, bytes.data(),
+                          static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30)));
 #else
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+            return ::write(descriptor, bytes.data(), bytes.size());
 #endif
+        });
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return errno;
         }
         if (written == 0) {
@@ -156,16 +167,15 @@ int read_all(int descriptor, std::string& bytes, std::size_t size)
             bytes.resize(filled + (filled < 65536 ? 65536 : filled / 2));
         }
         const std::size_t room = bytes.size() - filled;
+        const auto count = retried_after_signals([&] {
 #ifdef _WIN32
-        const int count =
-            _read(descriptor, bytes.data() + filled, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
+            return _read(descriptor, bytes.data() + filled,
+                         static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
 #else
-        const ssize_t count = ::pread(descriptor, bytes.data() + filled, room, static_cast<off_t>(filled));
+            return ::pread(descriptor, bytes.data() + filled, room, static_cast<off_t>(filled));
 #endif
+        });
         if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return errno;
         }
         if (count == 0) {
@@ -220,7 +230,7 @@ std::shared_lock<std::shared_mutex> claim_for_a_save()
     return claim;
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& path)
+std::filesystem::path parent_or_current(const std::filesystem::path& path)
 {
     const auto folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
@@ -640,14 +650,13 @@ std::string read_file_part(const std::string& path, std::uint64_t offset, std::s
     std::string bytes(count, '\0');
     std::size_t filled = 0;
     while (filled < count) {
+        const auto got = retried_after_signals([&] {
 #ifdef _WIN32
-        const int got = _read(file.descriptor(), bytes.data() + filled, static_cast<unsigned>(count - filled));
+            return _read(file.descriptor(), bytes.data() + filled, static_cast<unsigned>(count - filled));
 #else
-        const ssize_t got = ::read(file.descriptor(), bytes.data() + filled, count - filled);
+            return ::read(file.descriptor(), bytes.data() + filled, count - filled);
 #endif
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        });
         if (got < 0) {
             throw FileAccessError(texts::file_action_failed(path, texts::FileAction::Read, system_reason(errno)));
         }
@@ -756,7 +765,7 @@ template <typename WriteInto> void write_beside_and_rename(const std::string& pa
 {
     const auto claim = claim_for_a_save();
     const auto native = native_path(path);
-    Temporary temporary(folder_of(native), path);
+    Temporary temporary(parent_or_current(native), path);
     write_into(temporary);
     temporary.rename_to(native, path);
     ++completed_writes();

@@ -54,7 +54,7 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
 }
 
 void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks,
-               const std::vector<SparedFile>& also_spared)
+               const std::vector<SparedFile>& also_spared, FillWay way)
 {
     std::lock_guard claim(batch_run_claim());
 
@@ -65,10 +65,9 @@ void run_batch(const std::string& word_path, const std::string& excel_path, cons
     // only seen by the first record.
     std::promise<ReplaceDict::Keys> keys;
     std::future<TemplateRead> template_read = starting_thread(texts::ThreadTask::ReadTemplate, [&] {
-        return std::async(std::launch::async,
-                          [&, way = fill_way_from_environment(), known = keys.get_future()]() mutable {
-                              return read_template(word_path, way, std::move(known));
-                          });
+        return std::async(std::launch::async, [&, way, known = keys.get_future()]() mutable {
+            return read_template(word_path, way, std::move(known));
+        });
     });
     KeysTold keys_told(keys);
     const ReplaceDictList replace_dict_list =

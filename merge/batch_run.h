@@ -14,6 +14,7 @@
 #include "merge/output_naming.h"
 #include "merge/replace_dict.h"
 #include "merge/spared_inputs.h"
+#include "merge/template_cache.h"
 
 namespace quorvane {
 
@@ -37,9 +38,10 @@ struct BatchSinks {
     std::function<void(const std::string& path, std::size_t row)> saved = {};
 };
 
-// func_start without the window: reads the table at `excel_path`, then for each record opens
-// the template at `word_path` afresh, applies the record, saves the output and writes the
-// two progress lines to `run_log`. Paths and traces go to `diagnostics`.
+// func_start without the window: reads the table at `excel_path`, then for each record reads
+// the template at `word_path` again, fills in the record (from the template as read once, while
+// its bytes stay the same: filling_ahead.h), saves the output and writes the two progress lines
+// to `run_log`. Paths and traces go to `diagnostics`.
 // Before its last progress line the run makes its outputs durable on the disk; it has the disk
 // write them in the background as it goes (FlushingBehind), so that little is left to wait for.
 // A failure ends the run by an exception; outputs already saved stay, and no record after the
@@ -47,9 +49,10 @@ struct BatchSinks {
 // Before the first output is written, the run ends with OutputReplacesInputError when an output
 // would be the template, the table or one of `also_spared` (see spared_inputs.h).
 // Two runs never write at the same time: a later run waits until the earlier one ends.
+// `way` is how the copies are made; the programs take it from QUORVANE_PLAIN (fill_way_named).
 void run_batch(const std::string& word_path, const std::string& excel_path, const LineSink& diagnostics,
                const LineSink& run_log);
 void run_batch(const std::string& word_path, const std::string& excel_path, const BatchSinks& sinks,
-               const std::vector<SparedFile>& also_spared = {});
+               const std::vector<SparedFile>& also_spared = {}, FillWay way = FillWay::Spliced);
 
 }  // namespace quorvane

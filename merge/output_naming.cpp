@@ -15,7 +15,7 @@ bool is_separator(char c)
 
 // The folder part of a path where both "/" and "\" separate. Separators that close the folder
 // are dropped, except those that make up a root ("/", "D:/").
-std::string folder_of(std::string_view path)
+std::string folder_part_of(std::string_view path)
 {
     const auto last = path.find_last_of("/\\");
     if (last == std::string_view::npos) {
@@ -40,7 +40,7 @@ bool is_invisible(char32_t c)
 
 std::string save_word_path(std::string_view template_path)
 {
-    return folder_of(template_path) + "/";
+    return folder_part_of(template_path) + "/";
 }
 
 std::string word_folder_name(std::string_view template_path)

@@ -1,6 +1,5 @@
 #include "merge/template_cache.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "formats/file_system.h"
@@ -13,10 +12,9 @@ std::string FilledDocument::to_bytes() const
     return std::visit([](const auto& document) { return document.to_bytes(); }, document_);
 }
 
-FillWay fill_way_from_environment()
+FillWay fill_way_named(const char* quorvane_plain)
 {
-    const char* plain = std::getenv("QUORVANE_PLAIN");
-    return plain != nullptr && std::string_view(plain) == "1" ? FillWay::Plain : FillWay::Spliced;
+    return quorvane_plain != nullptr && std::string_view(quorvane_plain) == "1" ? FillWay::Plain : FillWay::Spliced;
 }
 
 void TemplateCache::read(const std::string& path)

@@ -47,8 +47,9 @@ private:
 // by opening the template afresh and calling check_and_change.
 enum class FillWay { Spliced, Plain };
 
-// FillWay::Plain when the environment variable QUORVANE_PLAIN is "1".
-FillWay fill_way_from_environment();
+// The way the value of the environment variable QUORVANE_PLAIN asks for: FillWay::Plain for
+// "1", else (unset too, as nullptr) FillWay::Spliced. The programs read it where they start.
+FillWay fill_way_named(const char* quorvane_plain);
 
 class TemplateCache {
 public:

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -20,12 +21,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "formats/command_line.h"
 #include "formats/file_system.h"
@@ -46,31 +41,6 @@
 
 namespace {
 
-// `line` and its line feed, to be written in one write; the buffer is kept for the next line,
-// as a run writes tens of thousands.
-const std::string& ended(const std::string& line)
-{
-    thread_local std::string whole;
-    whole.assign(line);
-    whole.push_back('\n');
-    return whole;
-}
-
-void write_line(std::FILE* stream, const std::string& line)
-{
-    const std::string& whole = ended(line);
-    std::fwrite(whole.data(), 1, whole.size(), stream);
-}
-
-bool is_terminal(std::FILE* stream)
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
 // A workbook where the template should be and a document where the table should be: said as
 // such before either is read further, as the wrong arguments they are.
 bool given_swapped(const std::string& template_path, const std::string& table_path)
@@ -81,7 +51,7 @@ bool given_swapped(const std::string& template_path, const std::string& table_pa
         quorvane::package_kind(excel_path) != quorvane::PackageKind::Document) {
         return false;
     }
-    write_line(stderr, quorvane::texts::swapped_inputs(word_path, excel_path));
+    quorvane::write_line(stderr, quorvane::texts::swapped_inputs(word_path, excel_path));
     return true;
 }
 
@@ -113,7 +83,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         });
         pdfs.emplace(quorvane::tools::PdfRequest{options.pdf_only, options.converter, options.pdf_timeout}, word_path,
                      [&](const std::string& pdf_path) {
-                         progress.write(ended(pdf_path));
+                         progress.write(quorvane::with_line_feed(pdf_path));
                          std::lock_guard hold(screen);
                          ++pdfs_done;
                          show_progress();
@@ -125,7 +95,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     if (options.log_path) {
         const std::string log_path = quorvane::absolute_path(*options.log_path);
         if (quorvane::is_same_file(log_path, word_path) || quorvane::is_same_file(log_path, excel_path)) {
-            write_line(stderr, quorvane::texts::log_is_an_input(log_path));
+            quorvane::write_line(stderr, quorvane::texts::log_is_an_input(log_path));
             return 2;
         }
         log_made_here = !quorvane::identity_of(log_path);
@@ -136,7 +106,9 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
         pdfs->spare(spared);
     }
     // Standard output's lines go through the bar, which keeps them above itself on a terminal.
-    const quorvane::LineSink to_stdout = [&](const std::string& line) { progress.write(ended(line)); };
+    const quorvane::LineSink to_stdout = [&](const std::string& line) {
+        progress.write(quorvane::with_line_feed(line));
+    };
     // A record's trace lines in one write, each with its line feed.
     const auto traces_to_stdout = [&](std::string_view lines) {
         if (!options.quiet) {
@@ -181,7 +153,7 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
                                          pdfs->add(path, row);
                                      }
                                  }},
-            spared);
+            spared, quorvane::fill_way_named(std::getenv("QUORVANE_PLAIN")));
         if (pdfs) {
             pdfs->finish();
         }
@@ -197,7 +169,8 @@ int run(const quorvane::tools::RunOptions& options, quorvane::tools::ProgressBar
     progress.clear();
     if (summary_wanted) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
-        write_line(stderr, quorvane::texts::run_summary(written, quorvane::save_word_path(word_path), taken.count()));
+        quorvane::write_line(stderr,
+                             quorvane::texts::run_summary(written, quorvane::save_word_path(word_path), taken.count()));
     }
     return 0;
 }
@@ -228,14 +201,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::holds_alternative<quorvane::tools::ShowVersion>(command)) {
-        write_line(stdout, std::string("quorvane-batch ") + QUORVANE_VERSION);
+        quorvane::write_line(stdout, std::string("quorvane-batch ") + QUORVANE_VERSION);
         return 0;
     }
     if (const auto* wrong = std::get_if<quorvane::tools::UsageError>(&command)) {
-        write_line(stderr, quorvane::texts::usage_line(wrong->message));
+        quorvane::write_line(stderr, quorvane::texts::usage_line(wrong->message));
         return 2;
     }
-    quorvane::tools::ProgressBar progress(stderr, is_terminal(stderr), stdout, is_terminal(stdout));
+    quorvane::tools::ProgressBar progress(stderr, quorvane::is_terminal(stderr), stdout, quorvane::is_terminal(stdout));
     try {
         const bool swapped = std::visit(
             [](const auto& inputs) {
@@ -254,19 +227,19 @@ int main(int argc, char** argv)
         if (const auto* mend = std::get_if<quorvane::tools::MendOptions>(&command)) {
             return quorvane::tools::run_mend(*mend, stdout);
         }
-        quorvane::tools::CleanStop clean_stop(is_terminal(stderr), progress);
-        return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop, is_terminal(stderr));
+        quorvane::tools::CleanStop clean_stop(quorvane::is_terminal(stderr), progress);
+        return run(std::get<quorvane::tools::RunOptions>(command), progress, clean_stop, quorvane::is_terminal(stderr));
     } catch (const std::bad_alloc&) {
         quorvane::tools::wait_for_a_stop_under_way();
         progress.clear();
         std::fflush(stdout);
-        write_line(stderr, quorvane::texts::no_memory_to_go_on());
+        quorvane::write_line(stderr, quorvane::texts::no_memory_to_go_on());
         return 1;
     } catch (const std::exception& failure) {
         quorvane::tools::wait_for_a_stop_under_way();
         progress.clear();
         std::fflush(stdout);
-        write_line(stderr, failure.what());
+        quorvane::write_line(stderr, failure.what());
         return 1;
     }
 }

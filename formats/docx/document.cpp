@@ -17,7 +17,7 @@ namespace {
 pugi::xml_node body_section(pugi::xml_node body)
 {
     const pugi::xml_node last = docx::last_element(body);
-    return docx::is_element(last, docx::prefix_of(body), "sectPr") ? last : pugi::xml_node();
+    return docx::is_element(last, docx::tag_prefix_of(body), "sectPr") ? last : pugi::xml_node();
 }
 
 // Twips between the page margins of the body's section; Word's A4 text width when unknown.
@@ -28,7 +28,7 @@ long text_width(pugi::xml_node body)
     if (!section) {
         return kA4TextWidth;
     }
-    const std::string prefix(docx::prefix_of(section));
+    const std::string prefix(docx::tag_prefix_of(section));
     const pugi::xml_node size = section.child((prefix + "pgSz").c_str());
     const pugi::xml_node margins = section.child((prefix + "pgMar").c_str());
     const long width = size.attribute((prefix + "w").c_str()).as_llong() -
@@ -72,7 +72,7 @@ void add_empty_cell(pugi::xml_node row, std::string_view w, std::string_view wid
 // A table of `rows` x `columns` empty cells, `column_width` twips each, at the end of the body.
 pugi::xml_node add_table(pugi::xml_node body, std::size_t rows, std::size_t columns, long column_width)
 {
-    const std::string_view w = docx::prefix_of(body);
+    const std::string_view w = docx::tag_prefix_of(body);
     const std::string width = std::to_string(column_width);
     const pugi::xml_node table = docx::add_element(body, w, "tbl", body_section(body));
     add_table_properties(table, w);
@@ -126,7 +126,7 @@ std::vector<Run> Paragraph::runs() const
 Run Paragraph::add_run(std::string_view text)
 {
     const pugi::xml_node paragraph(node_);
-    const pugi::xml_node run = docx::add_element(paragraph, docx::prefix_of(paragraph), "r");
+    const pugi::xml_node run = docx::add_element(paragraph, docx::tag_prefix_of(paragraph), "r");
     docx::insert_text_elements(run, text);
     return Run(run.internal_object());
 }
@@ -218,7 +218,7 @@ void Table::set_style(std::string_view style_name)
 {
     const std::string style_id = parts_->table_style_id(style_name);
     const pugi::xml_node table(node_);
-    const auto prefix = docx::prefix_of(table);
+    const auto prefix = docx::tag_prefix_of(table);
     pugi::xml_node properties;
     for (pugi::xml_node child = table.first_child(); child; child = child.next_sibling()) {
         if (docx::is_element(child, prefix, "tblPr")) {
@@ -264,7 +264,7 @@ DocxDocument DocxDocument::create_blank()
 std::vector<Paragraph> DocxDocument::body_paragraphs() const
 {
     const pugi::xml_node body = parts_->body;
-    const auto prefix = docx::prefix_of(body);
+    const auto prefix = docx::tag_prefix_of(body);
     std::vector<Paragraph> paragraphs;
     for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
         if (docx::is_element(child, prefix, "p")) {
@@ -277,7 +277,7 @@ std::vector<Paragraph> DocxDocument::body_paragraphs() const
 std::vector<Table> DocxDocument::body_tables() const
 {
     const pugi::xml_node body = parts_->body;
-    const auto prefix = docx::prefix_of(body);
+    const auto prefix = docx::tag_prefix_of(body);
     std::vector<Table> tables;
     for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
         if (docx::is_element(child, prefix, "tbl")) {
@@ -290,7 +290,7 @@ std::vector<Table> DocxDocument::body_tables() const
 Paragraph DocxDocument::append_paragraph()
 {
     const pugi::xml_node body = parts_->body;
-    const pugi::xml_node paragraph = docx::add_element(body, docx::prefix_of(body), "p", body_section(body));
+    const pugi::xml_node paragraph = docx::add_element(body, docx::tag_prefix_of(body), "p", body_section(body));
     return Paragraph(paragraph.internal_object());
 }
 

@@ -74,7 +74,7 @@ void parse_main_part(DocxParts& parts)
                                                 parts.name, parts.main_part);
     parts.document_encoding = result.encoding;
     const pugi::xml_node root = parts.document.document_element();
-    const auto prefix = docx::prefix_of(root);
+    const auto prefix = docx::tag_prefix_of(root);
     if (docx::is_element(root, prefix, "document")) {
         for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
             if (docx::is_element(child, prefix, "body")) {

@@ -26,7 +26,7 @@ std::string DocxParts::table_style_id(std::string_view style_name)
         styles = std::move(parsed);
     }
     const pugi::xml_node root = styles->document_element();
-    const std::string prefix(docx::prefix_of(root));
+    const std::string prefix(docx::tag_prefix_of(root));
     const std::string type = prefix + "type";
     const std::string value = prefix + "val";
     const std::string style_id = prefix + "styleId";

@@ -41,7 +41,7 @@ bool symbols_of(std::string_view name, std::string_view prefix, std::string& sym
 // Calls visit(child, kind, text) for each child of `run` that holds text, in order.
 template <typename Visit> void for_each_text_child(pugi::xml_node run, Visit&& visit)
 {
-    const auto prefix = prefix_of(run);
+    const auto prefix = tag_prefix_of(run);
     std::string symbols;
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
@@ -199,7 +199,7 @@ void rewrite_segment(const Segment& segment, std::string_view text)
 // The paragraph mark's formatting, without its revision marks, for a run that has none.
 void copy_mark_properties(pugi::xml_node paragraph, pugi::xml_node run)
 {
-    const auto prefix = prefix_of(paragraph);
+    const auto prefix = tag_prefix_of(paragraph);
     static constexpr std::array<std::string_view, 5> kRevisionMarks = {"ins", "del", "moveFrom", "moveTo", "rPrChange"};
     for (pugi::xml_node properties = paragraph.first_child(); properties; properties = properties.next_sibling()) {
         if (!is_element(properties, prefix, "pPr")) {
@@ -234,9 +234,9 @@ void add_run_with_text(const TextMap& map, std::size_t paragraph_index, std::str
     if (paragraph_index < map.paragraphs.size()) {
         paragraph = map.paragraphs[paragraph_index];
     } else {
-        paragraph = add_element(map.container, prefix_of(map.container), "p");
+        paragraph = add_element(map.container, tag_prefix_of(map.container), "p");
     }
-    pugi::xml_node run = add_element(paragraph, prefix_of(paragraph), "r");
+    pugi::xml_node run = add_element(paragraph, tag_prefix_of(paragraph), "r");
     copy_mark_properties(paragraph, run);
     insert_text_elements(run, text);
 }
@@ -247,7 +247,7 @@ void add_run_with_text(const TextMap& map, std::size_t paragraph_index, std::str
 // still does.
 void merge_paragraphs(pugi::xml_node first, pugi::xml_node second)
 {
-    const auto prefix = prefix_of(first);
+    const auto prefix = tag_prefix_of(first);
     // The second paragraph's content begins after its properties, which stand first.
     pugi::xml_node replaced = first_element(second);
     if (!is_element(replaced, prefix, "pPr")) {
@@ -433,7 +433,7 @@ std::size_t replace_occurrences(const TextMap& map, std::string_view key, std::s
 
 void insert_text_elements(pugi::xml_node run, std::string_view text, pugi::xml_node before)
 {
-    const auto prefix = prefix_of(run);
+    const auto prefix = tag_prefix_of(run);
     std::size_t start = 0;
     while (start < text.size()) {
         const auto stop = std::min(text.find_first_of("\t\n", start), text.size());

@@ -58,7 +58,7 @@ void collect_within(pugi::xml_node parent, std::string_view prefix, std::string_
 // The w:dataBinding of content control `control`, or an empty node.
 pugi::xml_node binding_of(pugi::xml_node control)
 {
-    const auto prefix = prefix_of(control);
+    const auto prefix = tag_prefix_of(control);
     for (pugi::xml_node child = first_element(control); child; child = next_element(child)) {
         if (is_element(child, prefix, "sdtPr")) {
             for (pugi::xml_node property = first_element(child); property; property = next_element(property)) {
@@ -74,7 +74,7 @@ pugi::xml_node binding_of(pugi::xml_node control)
 
 }  // namespace
 
-std::string_view prefix_of(pugi::xml_node element)
+std::string_view tag_prefix_of(pugi::xml_node element)
 {
     const std::string_view name = element.name();
     const auto colon = name.find(':');
@@ -139,7 +139,7 @@ pugi::xml_node add_element(pugi::xml_node parent, std::string_view prefix, std::
 
 void collect_runs(pugi::xml_node paragraph, std::vector<pugi::xml_node>& runs)
 {
-    const auto prefix = prefix_of(paragraph);
+    const auto prefix = tag_prefix_of(paragraph);
     collect_through(
         paragraph, [&](pugi::xml_node node) { return is_element(node, prefix, "r"); },
         [&](pugi::xml_node node) { return is_one_of(node, prefix, kRunWrappers); }, runs);
@@ -166,22 +166,22 @@ void remove_element(pugi::xml_node element)
 
 void collect_cell_paragraphs(pugi::xml_node cell, std::vector<pugi::xml_node>& paragraphs)
 {
-    collect_within(cell, prefix_of(cell), "p", paragraphs);
+    collect_within(cell, tag_prefix_of(cell), "p", paragraphs);
 }
 
 void collect_rows(pugi::xml_node table, std::vector<pugi::xml_node>& rows)
 {
-    collect_within(table, prefix_of(table), "tr", rows);
+    collect_within(table, tag_prefix_of(table), "tr", rows);
 }
 
 void collect_cells(pugi::xml_node row, std::vector<pugi::xml_node>& cells)
 {
-    collect_within(row, prefix_of(row), "tc", cells);
+    collect_within(row, tag_prefix_of(row), "tc", cells);
 }
 
 void collect_bound_controls(pugi::xml_node element, std::vector<pugi::xml_node>& controls)
 {
-    const auto prefix = prefix_of(element);
+    const auto prefix = tag_prefix_of(element);
     // Every element is looked into, bound controls too: controls nest, and each is judged on
     // its own.
     std::vector<pugi::xml_node> none;
@@ -205,7 +205,7 @@ void unbind_control(pugi::xml_node control)
 
 void unbind_controls_around(pugi::xml_node node)
 {
-    const auto prefix = prefix_of(node);
+    const auto prefix = tag_prefix_of(node);
     for (pugi::xml_node around = node.parent(); around; around = around.parent()) {
         if (is_element(around, prefix, "sdt")) {
             unbind_control(around);

@@ -12,8 +12,9 @@
 
 namespace quorvane::docx {
 
-// The namespace prefix of `element`'s name with its colon ("w:"), or "" when it has none.
-std::string_view prefix_of(pugi::xml_node element);
+// What stands before the local name in `element`'s tag: its namespace prefix and the colon
+// ("w:"), to put before a local name for a new element beside it; "" when it has none.
+std::string_view tag_prefix_of(pugi::xml_node element);
 
 // Whether `node` is the element `prefix` + `local`.
 bool is_element(pugi::xml_node node, std::string_view prefix, std::string_view local);

@@ -59,7 +59,7 @@ bool same_part_name(std::string_view a, std::string_view b)
            });
 }
 
-std::string_view folder_of(std::string_view part)
+std::string_view part_folder_of(std::string_view part)
 {
     const auto slash = part.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
@@ -71,7 +71,7 @@ std::string resolve_target(std::string_view source_part, std::string_view target
     if (joined.starts_with('/')) {
         joined.erase(0, 1);
     } else {
-        joined.insert(0, folder_of(source_part));
+        joined.insert(0, part_folder_of(source_part));
     }
     std::vector<std::string_view> segments;
     for_each_segment(joined, [&](std::string_view segment) {
@@ -95,7 +95,7 @@ std::string resolve_target(std::string_view source_part, std::string_view target
 
 std::string relationships_part_of(std::string_view source_part)
 {
-    const auto folder = folder_of(source_part);
+    const auto folder = part_folder_of(source_part);
     std::string name(folder);
     name.append("_rels/").append(source_part.substr(folder.size())).append(".rels");
     return name;

@@ -19,7 +19,7 @@ std::optional<std::string> refused_entry_name(std::string_view part_name);
 bool same_part_name(std::string_view a, std::string_view b);
 
 // The folder of a part, with its trailing "/" ("word/" for "word/document.xml"), or "".
-std::string_view folder_of(std::string_view part);
+std::string_view part_folder_of(std::string_view part);
 
 // The part name a relationship target of `source_part` means: absolute targets start at the
 // package root, relative ones at the source part's folder; "." and ".." are folded and "\"

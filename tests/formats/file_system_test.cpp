@@ -15,10 +15,10 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <tlhelp32.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>

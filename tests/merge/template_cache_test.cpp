@@ -280,10 +280,12 @@ TEST(TemplateCache, RandomPlacesAndRecordsGiveWhatOpeningTheTemplateAfreshGives)
 
 TEST(TemplateCache, QuorvanePlainOneChoosesThePlainWay)
 {
-    for (const auto& [value, way] : {std::pair{"1", FillWay::Plain}, std::pair{"", FillWay::Spliced},
-                                     std::pair{"0", FillWay::Spliced}, std::pair{"yes", FillWay::Spliced}}) {
-        const testing::ScopedEnvironment plain("QUORVANE_PLAIN", value);
-        EXPECT_EQ(fill_way_from_environment(), way) << value;
+    for (const auto& [value, way] : {std::pair<const char*, FillWay>{"1", FillWay::Plain},
+                                     {nullptr, FillWay::Spliced},
+                                     {"", FillWay::Spliced},
+                                     {"0", FillWay::Spliced},
+                                     {"yes", FillWay::Spliced}}) {
+        EXPECT_EQ(fill_way_named(value), way) << (value ? value : "unset");
     }
 }
 

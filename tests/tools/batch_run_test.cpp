@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 #else
 #include <sys/stat.h>
 #endif

@@ -89,6 +89,21 @@ pugi::xml_node add_table(pugi::xml_node body, std::size_t rows, std::size_t colu
     return table;
 }
 
+// The elements `collect` finds under `parent`, each made a Run, Cell or Row by `wrap`: a
+// lambda of a class their private constructor is open to.
+template <typename Wrap>
+auto wrapped(pugi::xml_node parent, void (*collect)(pugi::xml_node, std::vector<pugi::xml_node>&), Wrap wrap)
+{
+    std::vector<pugi::xml_node> nodes;
+    collect(parent, nodes);
+    std::vector<decltype(wrap(nullptr))> wrappers;
+    wrappers.reserve(nodes.size());
+    for (const pugi::xml_node node : nodes) {
+        wrappers.push_back(wrap(node.internal_object()));
+    }
+    return wrappers;
+}
+
 }  // namespace
 
 std::string Run::text() const
@@ -113,14 +128,7 @@ std::size_t Run::replace_all(std::string_view key, std::string_view value)
 
 std::vector<Run> Paragraph::runs() const
 {
-    std::vector<pugi::xml_node> nodes;
-    docx::collect_runs(pugi::xml_node(node_), nodes);
-    std::vector<Run> runs;
-    runs.reserve(nodes.size());
-    for (const auto node : nodes) {
-        runs.push_back(Run(node.internal_object()));
-    }
-    return runs;
+    return wrapped(pugi::xml_node(node_), docx::collect_runs, [](pugi::xml_node_struct* node) { return Run(node); });
 }
 
 Run Paragraph::add_run(std::string_view text)
@@ -179,26 +187,12 @@ std::size_t Cell::replace_all(std::string_view key, std::string_view value)
 
 std::vector<Cell> Row::cells() const
 {
-    std::vector<pugi::xml_node> nodes;
-    docx::collect_cells(pugi::xml_node(node_), nodes);
-    std::vector<Cell> cells;
-    cells.reserve(nodes.size());
-    for (const auto node : nodes) {
-        cells.push_back(Cell(node.internal_object()));
-    }
-    return cells;
+    return wrapped(pugi::xml_node(node_), docx::collect_cells, [](pugi::xml_node_struct* node) { return Cell(node); });
 }
 
 std::vector<Row> Table::rows() const
 {
-    std::vector<pugi::xml_node> nodes;
-    docx::collect_rows(pugi::xml_node(node_), nodes);
-    std::vector<Row> rows;
-    rows.reserve(nodes.size());
-    for (const auto node : nodes) {
-        rows.push_back(Row(node.internal_object()));
-    }
-    return rows;
+    return wrapped(pugi::xml_node(node_), docx::collect_rows, [](pugi::xml_node_struct* node) { return Row(node); });
 }
 
 Cell Table::cell(std::size_t row, std::size_t column) const

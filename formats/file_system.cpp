@@ -507,6 +507,25 @@ std::optional<FileIdentity> identity_of(const std::string& path)
 #endif
 }
 
+bool is_held_open(const std::string& path)
+{
+#ifdef _WIN32
+    // Asked for the access a replacement needs, sharing everything: only another program's
+    // refusal to share can fail it.
+    HANDLE file = CreateFileW(native_path(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
+#else
+    static_cast<void>(path);
+    return false;
+#endif
+}
+
 AppendingFile::AppendingFile(const std::string& path) : path_(path)
 {
     OpenFile file(native_path(path), O_WRONLY | O_CREAT | O_APPEND);

@@ -121,6 +121,11 @@ struct FileIdentity {
 // identity cannot be had.
 std::optional<FileIdentity> identity_of(const std::string& path);
 
+// Whether another program holds the existing file at `path` open so that it cannot be
+// replaced: on Windows, a program that opened it without sharing its removal (as Word holds an
+// open document); never elsewhere, where a file open in a program is replaced all the same.
+bool is_held_open(const std::string& path);
+
 // A file opened for appending, such as a log; every append is checked. Not for sharing
 // between threads.
 class AppendingFile {

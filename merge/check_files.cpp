@@ -66,7 +66,8 @@ std::vector<Finding> check_files(const std::string& word_path, const std::string
     append(findings, check_names(word_path, records));
     append(
         findings,
-        outputs_in_use(word_path, records, [](const std::string& path) { return identity_of(path).has_value(); }, {}));
+        outputs_in_use(
+            word_path, records, [](const std::string& path) { return identity_of(path).has_value(); }, is_held_open));
     append(findings, check_numbers(XlsxWorkbook::open(excel_path).sheet(texts::kSheetName)));
     return findings;
 }

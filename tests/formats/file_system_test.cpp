@@ -328,6 +328,33 @@ TEST(FileSystem, AFileReadAgainGivesItsContentAtEachRead)
     }
 }
 
+// An output open in a word processor: on Windows one that opened it without sharing its
+// removal holds it; a program that shares it, or any program elsewhere, does not.
+TEST(FileSystem, AFileIsHeldOpenOnlyByAProgramThatWillNotShareIt)
+{
+    TempDir dir;
+    testing::write_binary_file(dir.path() / testing::utf8_path("模板-李四.docx"), "x");
+    const std::string path = dir.file("模板-李四.docx");
+    EXPECT_FALSE(is_held_open(path));
+    EXPECT_FALSE(is_held_open(dir.file("没有.docx")));
+#ifdef _WIN32
+    for (const bool sharing : {false, true}) {
+        const DWORD share = FILE_SHARE_READ | (sharing ? FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0);
+        HANDLE word = CreateFileW((dir.path() / testing::utf8_path("模板-李四.docx")).c_str(),
+                                  GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(word, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(is_held_open(path), !sharing) << sharing;
+        CloseHandle(word);
+    }
+#else
+    const int word = open((dir.path() / testing::utf8_path("模板-李四.docx")).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(word, 0);
+    EXPECT_FALSE(is_held_open(path));
+    close(word);
+#endif
+    EXPECT_FALSE(is_held_open(path));
+}
+
 TEST(FileSystem, SameFile)
 {
     TempDir dir;

@@ -311,8 +311,7 @@ private slots:
         QCOMPARE(label->alignment(), Qt::AlignCenter);
         QCOMPARE(label->font(), quorvane::plain_text_font());
         const QFontMetrics metrics(label->font());
-        const int border = quorvane::kPathLabelBorder;
-        QCOMPARE(border, 5);
+        const int border = 5;
         QCOMPARE(label->size(),
                  QSize(60 * metrics.horizontalAdvance('0') + 2 * border, metrics.lineSpacing() + 2 * border));
         // The border and the background share the colour.
@@ -340,8 +339,8 @@ private slots:
             return false;
         };
         // Centred and wider than the label: text runs past both inner edges.
-        QVERIFY(column_has_text(quorvane::kPathLabelBorder));
-        QVERIFY(column_has_text(label->width() - quorvane::kPathLabelBorder - 1));
+        QVERIFY(column_has_text(5));
+        QVERIFY(column_has_text(label->width() - 5 - 1));
     }
 
     void chooseButtons_data()
@@ -389,8 +388,9 @@ private slots:
         QCOMPARE(button->font().families().value(0), QStringLiteral("宋体"));
         QCOMPARE(button->font().pointSize(), 16);
         const QFontMetrics metrics(button->font());
-        const int chrome_x = 2 * (quorvane::kButtonBorder + quorvane::kButtonPaddingX);
-        const int chrome_y = 2 * (quorvane::kButtonBorder + quorvane::kButtonPaddingY);
+        // A border of 2 pixels and a padding of 1 on each side.
+        const int chrome_x = 2 * (2 + 1);
+        const int chrome_y = 2 * (2 + 1);
         QCOMPARE(button->size(),
                  QSize(10 * metrics.horizontalAdvance('0') + chrome_x, metrics.lineSpacing() + chrome_y));
         QCOMPARE(button->styleSheet(), button_style(background));

@@ -63,18 +63,6 @@ protected:
     TempDir scratch;
 };
 
-// A body whose package is well over the file size limit below, however it is compressed.
-std::string large_body()
-{
-    std::string body;
-    unsigned value = 1;
-    for (int paragraph = 0; paragraph < 400; ++paragraph) {
-        value = value * 1103515245u + 12345u;
-        body += testing::paragraph_xml(testing::run_xml("oo名称oo " + std::to_string(value)));
-    }
-    return body;
-}
-
 TEST_F(BatchRunTool, WrongArgumentsPrintOneLineWithTheUsage)
 {
     struct Case {
@@ -332,6 +320,18 @@ TEST_F(BatchRunTool, ALogThatIsTheTemplateOrTheTableIsRefusedBeforeAnythingIsWri
 // Each case fails part-way; the description names the file and the system's reason, only
 // whole documents remain and no temporary file. The limits are set through a POSIX shell.
 #ifndef _WIN32
+// A body whose package is well over the file size limit below, however it is compressed.
+std::string large_body()
+{
+    std::string body;
+    unsigned value = 1;
+    for (int paragraph = 0; paragraph < 400; ++paragraph) {
+        value = value * 1103515245u + 12345u;
+        body += testing::paragraph_xml(testing::run_xml("oo名称oo " + std::to_string(value)));
+    }
+    return body;
+}
+
 TEST_F(BatchRunTool, FileSystemFailuresEndTheRunWithTheirReason)
 {
     write_inputs({{"oo名称oo"}, {"李四"}, {"王五"}}, large_body());

@@ -1,11 +1,14 @@
 #include "checker/check_gui.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "texts/check_window_texts.h"
@@ -18,8 +21,9 @@ namespace {
 
 constexpr int kCaptionPoints = 12;
 constexpr int kButtonPoints = 14;
-// Wide enough for a finding with a path in it to be read without scrolling, most of the time.
-constexpr int kListChars = 100;
+// Wide enough for most findings to be read on a line or two (they wrap), narrow enough for the
+// window to fit an 800-pixel screen.
+constexpr int kListChars = 80;
 constexpr int kListLines = 15;
 
 QPushButton* make_button(QWidget* parent, const char* text, Command command)
@@ -44,7 +48,7 @@ QLabel* make_path_label(QWidget* parent)
     label->setStyleSheet(QStringLiteral("QLabel { background-color: lightyellow; padding: 4px; }"));
     // A long path is cut off rather than widening the window; the status line shows it whole
     // once chosen.
-    label->setMinimumWidth(text_box(label->font(), 60, 1).width());
+    label->setMinimumWidth(text_box(label->font(), 40, 1).width());
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
@@ -100,6 +104,17 @@ CheckGUI::CheckGUI(QMainWindow* master, Command choose_word, Command choose_exce
     status_label->setWordWrap(true);
     status_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(status_label, 4, 0, 1, 3);
+
+    // Sized to its contents and centred on the screen: left to the system, a window placed for
+    // a first guess of its size grows past the screen's right edge (Windows at 1024 x 768).
+    // On a screen too small for it, its top-left corner stays on the screen.
+    root->adjustSize();
+    if (const QScreen* screen = root->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize size = root->size();
+        root->move(std::max(available.left(), available.center().x() - size.width() / 2),
+                   std::max(available.top(), available.center().y() - size.height() / 2));
+    }
 }
 
 void CheckGUI::set_chosen(std::string ChosenFiles::*which, TextVariable& field, const char* prompt,

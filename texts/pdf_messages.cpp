@@ -26,6 +26,40 @@ std::string with_program_name(std::string_view text)
 
 }  // namespace
 
+std::string converter_option_needs_program()
+{
+    return either("--soffice 后面要跟 LibreOffice 程序", "--soffice needs the LibreOffice program");
+}
+
+std::string timeout_option_needs_seconds()
+{
+    return either("--pdf-timeout 后面要跟秒数", "--pdf-timeout needs a number of seconds");
+}
+
+std::string timeout_option_out_of_range(std::string_view given, long long most)
+{
+    return either("--pdf-timeout 只接受 1 到 " + std::to_string(most) + " 的整秒数，不接受 " + std::string(given),
+                  "--pdf-timeout takes whole seconds from 1 to " + std::to_string(most) + ", not " +
+                      std::string(given));
+}
+
+std::string pdf_options_together()
+{
+    return either("--pdf 和 --pdf-only 一次只能用一个", "--pdf and --pdf-only are taken one at a time");
+}
+
+std::string pdf_options_with_check_or_mend()
+{
+    return either("--pdf 和 --pdf-only 用于运行，不能和 --check 或 --mend 一起用",
+                  "--pdf and --pdf-only go with a run, not with --check or --mend");
+}
+
+std::string converter_options_without_pdf()
+{
+    return either("--soffice 和 --pdf-timeout 只能和 --pdf 或 --pdf-only 一起用",
+                  "--soffice and --pdf-timeout go with --pdf or --pdf-only");
+}
+
 std::string pdf_fault_text(PdfFault fault)
 {
     switch (fault) {

@@ -12,6 +12,14 @@
 
 namespace quorvane::texts {
 
+// The driver's PDF options given wrongly.
+std::string converter_option_needs_program();
+std::string timeout_option_needs_seconds();
+std::string timeout_option_out_of_range(std::string_view given, long long most);
+std::string pdf_options_together();
+std::string pdf_options_with_check_or_mend();
+std::string converter_options_without_pdf();
+
 // What is wrong with a file a converter wrote as a PDF.
 enum class PdfFault { Empty, NoPdfHeader, CutShort, NoPage };
 

@@ -4,8 +4,15 @@
 #include <optional>
 
 #include "texts/messages.h"
+#include "texts/pdf_messages.h"
 
 namespace quorvane::tools {
+namespace {
+
+// A day: longer than any document takes, short enough that a hung converter is found.
+constexpr long kLongestTimeout = 86400;
+
+}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
@@ -40,18 +47,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             options.pdf_only = true;
         } else if (argument == "--soffice") {
             if (index + 1 == arguments.size()) {
-                return UsageError{"--soffice needs the LibreOffice program"};
+                return UsageError{texts::converter_option_needs_program()};
             }
             options.converter = arguments[++index];
         } else if (argument == "--pdf-timeout") {
             if (index + 1 == arguments.size()) {
-                return UsageError{"--pdf-timeout needs a number of seconds"};
+                return UsageError{texts::timeout_option_needs_seconds()};
             }
             const std::string& text = arguments[++index];
             long seconds = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 86400) {
-                return UsageError{"--pdf-timeout takes whole seconds from 1 to 86400, not " + text};
+            if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > kLongestTimeout) {
+                return UsageError{texts::timeout_option_out_of_range(text, kLongestTimeout)};
             }
             options.pdf_timeout = std::chrono::seconds(seconds);
             pdf_timeout_given = true;
@@ -86,13 +93,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         return UsageError{texts::run_options_with_check_or_mend()};
     }
     if (options.pdf && options.pdf_only) {
-        return UsageError{"--pdf and --pdf-only are taken one at a time"};
+        return UsageError{texts::pdf_options_together()};
     }
     if ((check || mend) && (options.pdf || options.pdf_only)) {
-        return UsageError{"--pdf and --pdf-only go with a run, not with --check or --mend"};
+        return UsageError{texts::pdf_options_with_check_or_mend()};
     }
     if ((options.converter || pdf_timeout_given) && !options.pdf && !options.pdf_only) {
-        return UsageError{"--soffice and --pdf-timeout go with --pdf or --pdf-only"};
+        return UsageError{texts::converter_options_without_pdf()};
     }
     if (check) {
         return CheckOptions{files[0], files[1], json};

@@ -1,6 +1,7 @@
 // The check window as a user meets it: files chosen through the main window's dialog or
 // dropped onto the window, "检查" listing the findings in Chinese, "修复模板" writing the
 // mended copy beside the template and never over an existing file.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 
@@ -147,6 +149,25 @@ private slots:
         QVERIFY(!action_->gui.Button_mend->isEnabled());
         QCOMPARE(action_->gui.findings_window->count(), 0);
         QVERIFY(root_->acceptDrops());
+    }
+
+    // The whole window, frame aside, lies on the screen's free part, centred there.
+    void sitsInTheMiddleOfTheScreen()
+    {
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_));
+        const QRect available = root_->screen()->availableGeometry();
+        const QRect window = root_->geometry();
+        QVERIFY2(available.contains(window),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                .arg(window.x())
+                                .arg(window.y())
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QVERIFY(std::abs(window.center().x() - available.center().x()) <= 1);
+        QVERIFY(std::abs(window.center().y() - available.center().y()) <= 1);
     }
 
     void choosing_data()

@@ -90,7 +90,7 @@ std::string find_converter(const std::optional<std::string>& given)
         if (is_runnable(*given)) {
             return absolute_path(*given);
         }
-        throw ConverterMissingError(texts::converter_not_at(*given));
+        throw ConverterMissingError(texts::converter_not_at(absolute_path(*given)));
     }
     std::vector<std::string> folders;
     if (const char* path = std::getenv("PATH")) {

@@ -2,6 +2,7 @@
 // log text, and the binding of each button and menu entry to its command (launched as the
 // controller launches them, so each activation starts a background task).
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -338,9 +339,11 @@ private slots:
             }
             return false;
         };
-        // Centred and wider than the label: text runs past both inner edges.
-        QVERIFY(column_has_text(5));
-        QVERIFY(column_has_text(label->width() - 5 - 1));
+        // Centred and wider than the label: text runs past both inner edges, 5 pixels in. The
+        // grab has the screen's pixels, 1.5 to a window pixel at 144 DPI.
+        const int border = static_cast<int>(std::ceil(5 * image.devicePixelRatio()));
+        QVERIFY(column_has_text(border));
+        QVERIFY(column_has_text(image.width() - border - 1));
     }
 
     void chooseButtons_data()
